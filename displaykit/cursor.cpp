@@ -1,0 +1,5 @@
+#include "displaykit/cursor.h"
+
+bool crosshairMode = false;
+
+void ResetCursor() { crosshairMode = false; }

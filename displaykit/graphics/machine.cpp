@@ -1,0 +1,48 @@
+#include "displaykit/graphics/machine.h"
+
+#include <algorithm>
+
+Machine machine;
+
+void ResetMachine() { machine = Machine{}; }
+
+void AttachObserver(MachineObserver* observer) {
+  if (machine.observerCount < kMaxObservers) machine.observers[machine.observerCount++] = observer;
+}
+
+void DetachObserver(MachineObserver* observer) {
+  auto* end = machine.observers + machine.observerCount;
+  auto* it = std::remove(machine.observers, end, observer);
+  machine.observerCount = static_cast<int>(it - machine.observers);
+}
+
+// Observers are host code: the run-time stops guard only the programs' own arithmetic, so every
+// notification runs inside a host section (see runtime.cpp).
+void EnterHostSection();
+void LeaveHostSection();
+
+namespace {
+template <typename F>
+void ForEachObserver(F f) {
+  if (machine.observerCount == 0) return;
+  EnterHostSection();
+  for (int i = 0; i < machine.observerCount; ++i) f(*machine.observers[i]);
+  LeaveHostSection();
+}
+}  // namespace
+
+void NotifyCall(const CallRecord& call) {
+  ForEachObserver([&](MachineObserver& o) { o.OnCall(machine, call); });
+}
+void NotifyScreenChanged() {
+  ForEachObserver([&](MachineObserver& o) { o.OnScreenChanged(machine); });
+}
+void NotifyAdvance(int32_t ms, AdvanceKind kind) {
+  ForEachObserver([&](MachineObserver& o) { o.OnAdvance(machine, machine.timeMs, ms, kind); });
+}
+void NotifyConsoleLine(std::string_view text, bool lowIntensity) {
+  ForEachObserver([&](MachineObserver& o) { o.OnConsoleLine(machine, text, lowIntensity); });
+}
+void NotifyExit(int code) {
+  ForEachObserver([&](MachineObserver& o) { o.OnExit(machine, code); });
+}

@@ -1,0 +1,62 @@
+#include "displaykit/graphics/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "displaykit/graphics/machine.h"
+
+namespace {
+ExitFunction exitFunction = nullptr;
+int hostDepth = 0;
+
+const char* StopName(RunTimeError e) {
+  switch (e) {
+    case RunTimeError::DivisionByZero: return "division by zero";
+    case RunTimeError::OutOfMemory: return "heap overflow: a memory request could not be met";
+    case RunTimeError::Overflow: return "arithmetic overflow";
+    case RunTimeError::InvalidOperation: return "invalid floating point operation";
+  }
+  return "run-time error";
+}
+}  // namespace
+
+// Host sections nest; the run-time stop layer (armed by the host) may hook these to mask
+// the programs' arithmetic traps while host code runs.
+void (*hostSectionHook)(bool entering) = nullptr;
+
+void EnterHostSection() {
+  if (hostDepth++ == 0 && hostSectionHook) hostSectionHook(true);
+}
+void LeaveHostSection() {
+  if (--hostDepth == 0 && hostSectionHook) hostSectionHook(false);
+}
+
+void SetExitFunction(ExitFunction f) { exitFunction = f; }
+
+void EndProgram(int code) {
+  std::fflush(stdout);
+  NotifyExit(code);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (exitFunction) exitFunction(code);
+  std::exit(code);
+}
+
+void RunTimeStop(RunTimeError error) {
+  EnterHostSection();
+  std::fprintf(stderr, "Run-time error %d: %s.\n", static_cast<int>(error), StopName(error));
+  LeaveHostSection();
+  EndProgram(static_cast<int>(error));
+}
+
+void* TakeHeap(size_t bytes) {
+  if (machine.heapLimit >= 0 &&
+      (bytes > static_cast<size_t>(machine.heapLimit) ||
+       machine.heapTaken > machine.heapLimit - static_cast<int64_t>(bytes))) {
+    RunTimeStop(RunTimeError::OutOfMemory);
+  }
+  void* p = std::calloc(1, bytes == 0 ? 1 : bytes);
+  if (!p) RunTimeStop(RunTimeError::OutOfMemory);
+  machine.heapTaken += static_cast<int64_t>(bytes);
+  return p;
+}

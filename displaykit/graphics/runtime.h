@@ -1,0 +1,31 @@
+// The program's way out and the run-time stops of the emulated machine.
+//
+// Usage:
+//   EndProgram(0);                              // observers finish their files, then exit
+//   RunTimeStop(RunTimeError::OutOfMemory);     // one line on standard error, exit 203
+//   void* p = TakeHeap(bytes);                  // never null: a request that cannot be met stops
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class RunTimeError : int {
+  DivisionByZero = 200,
+  OutOfMemory = 203,
+  Overflow = 205,
+  InvalidOperation = 207,
+};
+
+// Ends the program with the exit code; every observer is told first, so files are finished.
+[[noreturn]] void EndProgram(int code);
+
+// Ends the program with the run-time stop's exit code and one line on standard error.
+[[noreturn]] void RunTimeStop(RunTimeError error);
+
+// Takes zeroed memory for a record or buffer; the program never gives it back (the plot arena
+// manages its own blocks). A request beyond the machine's heap limit stops with OutOfMemory.
+void* TakeHeap(size_t bytes);
+
+// Where EndProgram goes after the observers are told (tests may replace it; default std::exit).
+using ExitFunction = void (*)(int code);
+void SetExitFunction(ExitFunction f);

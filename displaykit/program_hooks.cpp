@@ -1,0 +1,5 @@
+#include "displaykit/program_hooks.h"
+
+ProgramHooks programHooks;
+
+void ResetProgramHooks() { programHooks = ProgramHooks{}; }

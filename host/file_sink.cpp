@@ -1,0 +1,77 @@
+#include "host/file_sink.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+FileSink::~FileSink() { Abandon(); }
+
+void FileSink::Fail(const char* what, int err) {
+  if (failed_) return;
+  failed_ = true;
+  error_ = "cannot " + std::string(what) + " " + path_ + ": " + std::strerror(err);
+}
+
+bool FileSink::Open(const std::string& path, std::string& error) {
+  Abandon();
+  path_ = path;
+  failed_ = false;
+  error_.clear();
+  tempPath_ = path + ".partial-" + std::to_string(getpid());
+  file_ = std::fopen(tempPath_.c_str(), "wb");
+  if (!file_) {
+    Fail("write", errno);
+    error = error_;
+    return false;
+  }
+  return true;
+}
+
+bool FileSink::Write(const void* data, size_t size) {
+  if (!file_ || failed_) return false;
+  if (size && std::fwrite(data, 1, size, file_) != size) {
+    Fail("write", errno ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+bool FileSink::Flush() {
+  if (!file_ || failed_) return false;
+  if (std::fflush(file_) != 0) {
+    Fail("write", errno ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+bool FileSink::Commit(std::string& error) {
+  if (!file_) {
+    error = error_.empty() ? "cannot write " + path_ + ": not open" : error_;
+    return false;
+  }
+  Flush();
+  if (!failed_ && fsync(fileno(file_)) != 0 && errno != EINVAL) Fail("write", errno);
+  if (std::fclose(file_) != 0) Fail("write", errno ? errno : EIO);
+  file_ = nullptr;
+  if (!failed_ && std::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail("rename into", errno);
+  if (failed_) {
+    std::remove(tempPath_.c_str());
+    error = error_;
+    return false;
+  }
+  tempPath_.clear();
+  return true;
+}
+
+void FileSink::Abandon() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!tempPath_.empty()) {
+    std::remove(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}

@@ -1,0 +1,97 @@
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const std::map<std::string, InstalledAdapter> kAdapters{
+    {"cga", InstalledAdapter::Cga},     {"ega", InstalledAdapter::Ega},
+    {"ega64", InstalledAdapter::Ega64}, {"hercules", InstalledAdapter::Hercules},
+    {"vga", InstalledAdapter::Vga},     {"mcga", InstalledAdapter::Mcga},
+    {"none", InstalledAdapter::None},
+};
+
+const std::map<std::string, Registration> kRegistrations{
+    {"CGA", Registration::CgaDriver},
+    {"EGA/VGA", Registration::EgaVgaDriver},
+    {"Herc", Registration::HercDriver},
+    {"SansSerif", Registration::SansSerifFont},
+};
+
+const std::map<std::string, Rgb> kPhosphors{
+    {"green", kPhosphorGreen}, {"amber", kPhosphorAmber}, {"white", kPhosphorWhite}};
+
+const std::map<std::string, TerminalChoice> kTerminals{
+    {"kitty", TerminalChoice::Kitty}, {"sixel", TerminalChoice::Sixel}, {"blocks", TerminalChoice::Blocks}};
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
+  CLI::App app{info.description, info.name};
+  app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION);
+  app.footer("Exit codes: 0 played to the end; 1 graphics could not be started; 2 bad options or an output\n"
+             "that cannot be written; 74 an output failed during the run; 130/143 interrupted (SIGINT/SIGTERM);\n"
+             "200 division by zero; 203 out of memory; 205 overflow; 207 invalid floating point operation.");
+
+  std::string adapter = "ega";
+  app.add_option("--adapter", adapter, "Installed display adapter of the emulated PC")
+      ->check(CLI::IsMember({"cga", "ega", "ega64", "hercules", "vga", "mcga", "none"}))
+      ->default_str("ega");
+  std::vector<std::string> rejected;
+  app.add_option("--reject-driver", rejected,
+                 "Make the registration of this driver or font fail (repeatable): CGA, EGA/VGA, Herc, SansSerif")
+      ->check(CLI::IsMember({"CGA", "EGA/VGA", "Herc", "SansSerif"}))
+      ->take_all()
+      ->allow_extra_args(false);
+  app.add_option("--snapshots", s.snapshotDir, "Write a PNG of the screen into DIR whenever a pause begins");
+  app.add_option("--trace", s.tracePath, "Write every graphics and console call to FILE as JSON Lines");
+  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF");
+  app.add_option("--record-scale", s.recordScale, "Size multiplier of the GIF recording")
+      ->check(CLI::Range(1, 4));
+  app.add_flag("--headless", s.headless, "Never open a window and never wait");
+  app.add_flag("--fullscreen", s.fullscreen, "Open the window full screen");
+  app.add_option("--window-scale", s.windowScale, "First window size as a multiple of the 4:3 picture")
+      ->check(CLI::Range(1, 8));
+  std::string phosphor = "green";
+  app.add_option("--phosphor", phosphor, "Colour of the monochrome screens")
+      ->check(CLI::IsMember({"green", "amber", "white"}))
+      ->default_str("green");
+  app.add_option("--speed", s.speed, "Play the timeline F times faster")->check(CLI::Range(0.01, 10000.0));
+  app.add_option("--cursor-delay", s.cursorDelayMs, "Milliseconds of timeline per cursor step")
+      ->check(CLI::Range(0, 1000));
+  std::string terminal;
+  auto* terminalOption =
+      app.add_option("--terminal", terminal, "Play in the terminal with this protocol: kitty, sixel, blocks")
+          ->check(CLI::IsMember({"kitty", "sixel", "blocks"}));
+  app.add_option("--heap-limit", s.heapLimit, "Bytes of heap the emulated program may take")
+      ->check(CLI::Range(0LL, 1LL << 40));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    exitCode = app.exit(e);
+    return false;
+  } catch (const CLI::CallForVersion& e) {
+    exitCode = app.exit(e);
+    return false;
+  } catch (const CLI::ParseError& e) {
+    std::string what = e.what();
+    for (char& c : what) {
+      if (c == '\n') c = ' ';
+    }
+    std::fprintf(stderr, "%s: %s (see --help)\n", info.name, what.c_str());
+    exitCode = 2;
+    return false;
+  }
+
+  s.adapter = kAdapters.at(adapter);
+  for (const auto& r : rejected) s.rejected.push_back(kRegistrations.at(r));
+  s.phosphor = kPhosphors.at(phosphor);
+  if (terminalOption->count() > 0) {
+    s.terminalForced = true;
+    s.terminal = kTerminals.at(terminal);
+  }
+  return true;
+}

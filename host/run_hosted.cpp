@@ -1,0 +1,53 @@
+#include "host/run_hosted.h"
+
+#include <cstdio>
+#include <string>
+
+#include "displaykit/graphics/machine.h"
+#include "displaykit/graphics/runtime.h"
+#include "host/options.h"
+#include "host/snapshot_writer.h"
+#include "host/trace_writer.h"
+
+namespace {
+
+// The observers live for the whole run; EndProgram tells them to finish before the process ends.
+TraceWriter traceWriter;
+SnapshotWriter snapshotWriter;
+
+[[noreturn]] void FailAtStart(const ProgramInfo& info, const std::string& error) {
+  std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+  std::exit(kExitBadUsage);
+}
+
+void PrepareMachine(const Settings& s) {
+  ResetMachine();
+  machine.installed = s.adapter;
+  for (Registration r : s.rejected) machine.rejects[static_cast<int>(r)] = true;
+  machine.phosphor = s.phosphor;
+  machine.heapLimit = s.heapLimit;
+}
+
+}  // namespace
+
+int RunHosted(int argc, char** argv, const ProgramInfo& info) {
+  Settings settings;
+  int exitCode = 0;
+  if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
+
+  PrepareMachine(settings);
+
+  // Every output is opened before anything is drawn, so a path that cannot be written ends the
+  // run at once, with nothing half-written left behind.
+  std::string error;
+  if (!settings.tracePath.empty()) {
+    if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(info, error);
+    AttachObserver(&traceWriter);
+  }
+  if (!settings.snapshotDir.empty()) {
+    if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(info, error);
+    AttachObserver(&snapshotWriter);
+  }
+
+  EndProgram(info.script());
+}

@@ -1,0 +1,35 @@
+// Everything the host's command-line options decide, in one record.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "displaykit/graphics/adapters.h"
+#include "displaykit/graphics/machine.h"
+
+enum class TerminalChoice { Auto, Off, Kitty, Sixel, Blocks };
+
+struct Settings {
+  InstalledAdapter adapter = InstalledAdapter::Ega;
+  std::vector<Registration> rejected;     // --reject-driver
+  std::string snapshotDir;                // --snapshots DIR ("" = none)
+  std::string tracePath;                  // --trace FILE
+  std::string recordPath;                 // --record FILE.gif
+  int recordScale = 1;                    // --record-scale N
+  bool headless = false;                  // --headless
+  bool fullscreen = false;                // --fullscreen
+  int windowScale = 0;                    // --window-scale N (0 = fit the desktop)
+  Rgb phosphor = kPhosphorGreen;          // --phosphor green|amber|white
+  double speed = 1.0;                     // --speed F
+  int cursorDelayMs = 15;                 // --cursor-delay MS
+  bool terminalForced = false;            // --terminal given
+  TerminalChoice terminal = TerminalChoice::Auto;
+  long long heapLimit = -1;               // --heap-limit BYTES
+};
+
+// Exit codes of the host (the programs' own are 0, 1 and the run-time stops).
+inline constexpr int kExitBadUsage = 2;
+inline constexpr int kExitOutputFault = 74;
+inline constexpr int kExitSigint = 130;
+inline constexpr int kExitSigterm = 143;

@@ -1,0 +1,91 @@
+#include "host/trace_writer.h"
+
+#include <cstdio>
+
+#include "displaykit/graphics/machine.h"
+
+namespace {
+
+void AppendJsonString(std::string_view text, std::string& out) {
+  out += '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c >= 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void FormatTraceLine(int64_t t, const CallRecord& call, std::string& out) {
+  out += "{\"t\": ";
+  out += std::to_string(t);
+  out += ", \"op\": \"";
+  out += call.op;
+  out += "\", \"args\": [";
+  int written = 0;
+  const int total = call.argCount + (call.textIndex >= 0 ? 1 : 0);
+  int numeric = 0;
+  for (int i = 0; i < total; ++i) {
+    if (written++) out += ", ";
+    if (i == call.textIndex) {
+      AppendJsonString(call.text, out);
+    } else {
+      out += std::to_string(call.args[numeric++]);
+    }
+  }
+  out += ']';
+  if (call.retCount > 0) {
+    out += ", \"ret\": ";
+    if (call.retCount == 1) {
+      out += std::to_string(call.ret[0]);
+    } else {
+      out += '[';
+      for (int i = 0; i < call.retCount; ++i) {
+        if (i) out += ", ";
+        out += std::to_string(call.ret[i]);
+      }
+      out += ']';
+    }
+  }
+  out += '}';
+}
+
+bool TraceWriter::Open(const std::string& path, std::string& error) { return sink_.Open(path, error); }
+
+void TraceWriter::Put(const std::string& line) {
+  if (done_) return;
+  sink_.Write(line.data(), line.size());
+}
+
+void TraceWriter::OnCall(const Machine& m, const CallRecord& call) {
+  line_.clear();
+  FormatTraceLine(m.timeMs, call, line_);
+  line_ += '\n';
+  Put(line_);
+}
+
+void TraceWriter::OnExit(const Machine& m, int code) {
+  if (done_) return;
+  CallRecord exitCall;
+  exitCall.op = "Exit";
+  exitCall.args[0] = code;
+  exitCall.argCount = 1;
+  OnCall(m, exitCall);
+  done_ = true;
+  if (!sink_.Commit(failure_)) {
+    if (failure_.empty()) failure_ = sink_.Error();
+  }
+}
