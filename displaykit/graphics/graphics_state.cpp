@@ -4,6 +4,7 @@
 #include "displaykit/graphics/call_trace.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
+#include "displaykit/graphics/runtime.h"
 
 namespace {
 
@@ -133,11 +134,17 @@ int16_t PenY() {
   return machine.draw.penY;
 }
 
+void AdvanceTimeline(int32_t ms, AdvanceKind kind) {
+  if (PendingStop()) EndProgram(PendingStop());
+  if (ms <= 0) return;
+  NotifyAdvance(ms, kind);
+  machine.timeMs += ms;
+  if (PendingStop()) EndProgram(PendingStop());
+}
+
 void Pause(int32_t ms) {
   TraceCall("Pause", {ms});
-  if (ms <= 0) return;
-  NotifyAdvance(ms, AdvanceKind::Pause);
-  machine.timeMs += ms;
+  AdvanceTimeline(ms, AdvanceKind::Pause);
 }
 
 uint8_t PixelAt(int x, int y) {

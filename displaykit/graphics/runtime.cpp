@@ -1,5 +1,6 @@
 #include "displaykit/graphics/runtime.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 
 namespace {
 ExitFunction exitFunction = nullptr;
+volatile std::sig_atomic_t pendingStop = 0;
 int hostDepth = 0;
 
 const char* StopName(RunTimeError e) {
@@ -32,6 +34,12 @@ void LeaveHostSection() {
 }
 
 void SetExitFunction(ExitFunction f) { exitFunction = f; }
+
+void RequestStop(int code) {
+  if (pendingStop == 0) pendingStop = code;
+}
+
+int PendingStop() { return pendingStop; }
 
 void EndProgram(int code) {
   std::fflush(stdout);
