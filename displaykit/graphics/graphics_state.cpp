@@ -135,11 +135,11 @@ int16_t PenY() {
 }
 
 void AdvanceTimeline(int32_t ms, AdvanceKind kind) {
-  if (PendingStop()) EndProgram(PendingStop());
+  if (StopRequested()) EndProgram(RequestedStopCode());
   if (ms <= 0) return;
   NotifyAdvance(ms, kind);
   machine.timeMs += ms;
-  if (PendingStop()) EndProgram(PendingStop());
+  if (StopRequested()) EndProgram(RequestedStopCode());
 }
 
 void Pause(int32_t ms) {

@@ -8,6 +8,7 @@
 
 namespace {
 ExitFunction exitFunction = nullptr;
+// code + 1, so that a requested end with code 0 (the window was closed) is still a request.
 volatile std::sig_atomic_t pendingStop = 0;
 int hostDepth = 0;
 
@@ -36,10 +37,11 @@ void LeaveHostSection() {
 void SetExitFunction(ExitFunction f) { exitFunction = f; }
 
 void RequestStop(int code) {
-  if (pendingStop == 0) pendingStop = code;
+  if (pendingStop == 0) pendingStop = code + 1;
 }
 
-int PendingStop() { return pendingStop; }
+bool StopRequested() { return pendingStop != 0; }
+int RequestedStopCode() { return pendingStop - 1; }
 
 void EndProgram(int code) {
   std::fflush(stdout);

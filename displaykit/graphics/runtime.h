@@ -30,7 +30,8 @@ void* TakeHeap(size_t bytes);
 // a signal handler only sets this flag). The timeline checks it before and after every advance,
 // and a presenter that waits in real time returns early once it is set.
 void RequestStop(int code);
-int PendingStop();  // 0 when no stop is requested
+bool StopRequested();
+int RequestedStopCode();
 
 // Where EndProgram goes after the observers are told (tests may replace it; default std::exit).
 using ExitFunction = void (*)(int code);
