@@ -1,5 +1,6 @@
 #include "displaykit/cursor.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "displaykit/adapter_profile.h"
@@ -21,8 +22,8 @@ constexpr int16_t kBoxColour = 15;
 constexpr int16_t kArmX = 6;
 constexpr int16_t kArmY = 4;
 
-// The crosshair's block is saved (and put back) only clear of the left and top edges.
-bool CrossBlockSaved(int16_t x, int16_t y) { return x > kArmX - 1 && y > kArmY - 1; }
+// The crosshair's block is saved (and put back) only where it lies clear of the left and top edges.
+bool CrossBlockSaved(int16_t x, int16_t y) { return x >= kArmX && y >= kArmY; }
 
 void* TakeImageBuffer(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return TakeHeap(static_cast<size_t>(ImageBytes(x1, y1, x2, y2)));
@@ -105,11 +106,13 @@ void DrawCrosshair(int16_t x, int16_t y) {
     SaveImage(static_cast<int16_t>(x - kArmX), static_cast<int16_t>(y - kArmY),
               static_cast<int16_t>(x + kArmX), static_cast<int16_t>(y + kArmY), cursorBuffers.crossBlock);
   }
-  const int16_t left = x > kArmX - 1 ? static_cast<int16_t>(x - kArmX) : int16_t{0};
-  const int16_t right = x < maxX - (kArmX - 1) ? static_cast<int16_t>(x + kArmX) : maxX;
+  // Arms are cut at the screen edges; one that would start on the left or top edge itself, or
+  // beyond it, is left out.
+  const int16_t left = static_cast<int16_t>(std::max(x - kArmX, 0));
+  const int16_t right = static_cast<int16_t>(std::min(x + kArmX, static_cast<int>(maxX)));
   if (left > 0) DrawLine(left, y, right, y);
-  const int16_t top = y > kArmY - 1 ? static_cast<int16_t>(y - kArmY) : int16_t{0};
-  const int16_t bottom = y < maxY - (kArmY - 1) ? static_cast<int16_t>(y + kArmY) : maxY;
+  const int16_t top = static_cast<int16_t>(std::max(y - kArmY, 0));
+  const int16_t bottom = static_cast<int16_t>(std::min(y + kArmY, static_cast<int>(maxY)));
   if (top > 0) DrawLine(x, top, x, bottom);
 }
 
