@@ -48,12 +48,18 @@ void MovePen(int16_t x, int16_t y);
 int16_t PenX();
 int16_t PenY();
 
-// font 0 or 3; direction 0 = horizontal; size 1..10 (stroked: 4 = design size, 5 = 4/3, 3 = 3/4).
+// font 0 (8x8 bitmap, size n = n x n blocks) or 3 (stroked: 4 = design size, 5 = 4/3, 3 = 3/4;
+// the full table is in text_metrics.h); size 1..10, others taken as the nearest. The stroked font
+// before RegisterLinkedFont sets FontNotRegistered, any other number UnknownFont; both fall back
+// to font 0 at the size asked. direction is recorded; text is always drawn horizontally.
 void SetTextFont(int16_t font, int16_t direction, int16_t size);
-// Draws with its top-left at the pen, only the letter pixels, in the drawing colour; PenX advances
-// by the text's width. Any bytes are accepted: a character the font lacks draws nothing but advances.
+// Draws with its top-left at the pen (the stroked font: the top of the capitals), only the letter
+// pixels, in the drawing colour; PenX advances by the text's width, held within 16 bits. Any
+// bytes are accepted: a character the font lacks draws nothing but advances (the bitmap font: its
+// 8 x size cell; the stroked font: the width of its space).
 void DrawText(std::string_view text);
-// Width in pixels that DrawText would advance the pen with the current font and size.
+// Width in pixels that DrawText would advance the pen with the current font and size (at most
+// 32767). The stroked font's width is the sum of the design advances, scaled and rounded once.
 int16_t TextWidth(std::string_view text);
 
 // Saved blocks: ImageBytes tells the buffer size for a rectangle in the current mode; SaveImage
