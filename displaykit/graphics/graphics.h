@@ -63,7 +63,10 @@ void DrawText(std::string_view text);
 int16_t TextWidth(std::string_view text);
 
 // Saved blocks: ImageBytes tells the buffer size for a rectangle in the current mode; SaveImage
-// copies the block into the buffer; RestoreImage puts it back with its top-left at (x, y).
+// copies the block into the buffer; RestoreImage puts it back with its top-left at (x, y). Any
+// rectangle works, also off the screen (those pixels save as 0 and are never written back). A
+// block holds at most 32767 x 32767 pixels: a larger rectangle keeps its top-left corner and is
+// cut at the right or bottom, and ImageBytes already reports the cut size.
 // op 0 = plain copy (the only operation the programs use); 1 xor, 2 or, 3 and, 4 not-copy.
 int32_t ImageBytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer);
