@@ -24,12 +24,12 @@ struct ScreenLabel {
 struct ScreenSetup {
   int16_t curveCount;
   int16_t curveFamily;
-  bool colour;            // colour graphics; otherwise the 640-column high-resolution screen
-  double rangingStep;     // paramStep while fitting
-  double drawingStep;     // paramStep for drawing and for a later enlargement
+  bool colour;         // colour graphics; otherwise the 640-column high-resolution screen
+  double rangingStep;  // paramStep while fitting
+  double drawingStep;  // paramStep for drawing and for a later enlargement
   double tStart;
   double tEnd;
-  bool widenWindow;       // widen the fitted window by half about its centre, horizontally
+  bool widenWindow;  // widen the fitted window by half about its centre, horizontally
   ScreenLabel labels[2];
   int labelCount;
 };
@@ -91,10 +91,20 @@ constexpr ScreenSetup kCurvePair = {
 
 }  // namespace
 
-void ShowRectangularScreen() { ShowScreen(kRectangular); }
-void ShowPolarScreen() { ShowScreen(kPolar); }
-void ShowParametricScreen() { ShowScreen(kParametric); }
-void ShowSectionScreen() { ShowScreen(kSection); }
-void ShowCurvePairScreen() { ShowScreen(kCurvePair); }
+void ShowRectangularScreen() {
+  ShowScreen(kRectangular);
+}
+void ShowPolarScreen() {
+  ShowScreen(kPolar);
+}
+void ShowParametricScreen() {
+  ShowScreen(kParametric);
+}
+void ShowSectionScreen() {
+  ShowScreen(kSection);
+}
+void ShowCurvePairScreen() {
+  ShowScreen(kCurvePair);
+}
 
 }  // namespace lintarshow

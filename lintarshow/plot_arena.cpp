@@ -54,9 +54,13 @@ void ResetPlotArena() {
   plotArena = PlotArena{};
 }
 
-PlotFrame* TakePlotFrame() { return new (TakeSlot()) PlotFrame{}; }
+PlotFrame* TakePlotFrame() {
+  return new (TakeSlot()) PlotFrame{};
+}
 
-CurvePiece* TakeCurvePiece() { return new (TakeSlot()) CurvePiece{}; }
+CurvePiece* TakeCurvePiece() {
+  return new (TakeSlot()) CurvePiece{};
+}
 
 bool ReleasePlotArenaTo(const void* record) {
   const auto* bytes = static_cast<const unsigned char*>(record);

@@ -49,6 +49,8 @@ CurvePiece* TakeCurvePiece();
 bool ReleasePlotArenaTo(const void* record);
 
 // How many records are taken and not given back.
-inline int32_t PlotArenaRecordsInUse() { return plotArena.recordsInUse; }
+inline int32_t PlotArenaRecordsInUse() {
+  return plotArena.recordsInUse;
+}
 
 }  // namespace lintarshow

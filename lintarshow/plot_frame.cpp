@@ -11,7 +11,9 @@ namespace lintarshow {
 
 PlotState plotState;
 
-void ResetPlotState() { plotState = PlotState{}; }
+void ResetPlotState() {
+  plotState = PlotState{};
+}
 
 void InitPlotState() {
   plotState.plotColour[0] = 3;

@@ -43,7 +43,7 @@ struct PlotState {
   int16_t curveFamily = 0;             // 1..5: which built-in formulas are in force
   int16_t curveCount = 0;              // 1 or 2
   bool axesShown = false;
-  int16_t plotColour[3] = {};          // [0] working colour, [1] curve 1, [2] curve 2
+  int16_t plotColour[3] = {};  // [0] working colour, [1] curve 1, [2] curve 2
 };
 
 extern PlotState plotState;

@@ -26,14 +26,14 @@ TEST(Curves, PointsOfEveryFamily) {
       {1, 2, kPi / 8, kPi / 8, 1.0},
       {1, 1, -3.0, -3.0, std::sin(-3.0)},
       {1, 2, -3.0, -3.0, std::sin(-12.0)},
-      {1, 3, 0.5, 0.5, std::sin(2.0)},   // any number other than 1 is curve 2
+      {1, 3, 0.5, 0.5, std::sin(2.0)},  // any number other than 1 is curve 2
       {1, 0, 0.5, 0.5, std::sin(2.0)},
       {2, 1, kPi / 12, std::cos(kPi / 12), std::sin(kPi / 12)},
       {2, 2, 0.0, 0.0, 0.0},
       {3, 1, 0.0, 1.0, 0.0},
       {3, 2, kPi / 10, std::cos(3 * kPi / 10), 1.0},
       {4, 1, 0.0, 3.0, 0.0},
-      {4, 1, kPi, 1.0, 0.0},               // r = -1 draws the inner loop
+      {4, 1, kPi, 1.0, 0.0},  // r = -1 draws the inner loop
       {4, 1, 2 * kPi / 3, 0.0, 0.0},
       {5, 1, 7.0, 7.0, 1.0},
       {5, 2, 1.0, 1.0, 0.8414709848},

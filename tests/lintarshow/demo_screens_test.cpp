@@ -36,19 +36,48 @@ struct ScreenCase {
 
 const std::vector<ScreenCase>& Screens() {
   static const std::vector<ScreenCase> screens = {
-      {"rectangular", &ShowRectangularScreen, 2, 1, true, 0.05, -3.0, 3.0, 3.1200, 1.0995,
+      {"rectangular",
+       &ShowRectangularScreen,
+       2,
+       1,
+       true,
+       0.05,
+       -3.0,
+       3.0,
+       3.1200,
+       1.0995,
        {{2, 2, "y=sin(4x)"}, {2, 24, "y=sin(x)"}}},
       {"polar", &ShowPolarScreen, 1, 2, true, 0.03, -3.15, 3.15, 1.5077, 1.0516, {{2, 24, "r=sin(6t)"}}},
-      {"parametric", &ShowParametricScreen, 1, 3, false, 0.03, -3.15, 3.15, 1.0400, 1.0992,
+      {"parametric",
+       &ShowParametricScreen,
+       1,
+       3,
+       false,
+       0.03,
+       -3.15,
+       3.15,
+       1.0400,
+       1.0992,
        {{10, 23, "x=cos(3t)"}, {10, 24, "y=sin(5t)"}}},
       {"section", &ShowSectionScreen, 1, 4, true, 0.1, -3.15, 3.15, 3.1135, 1.9357, {{2, 2, "r=1+2cos(t)"}}},
-      {"curve pair", &ShowCurvePairScreen, 2, 5, true, 0.3, 0.01, 35.0, 36.2024, 5.4701,
+      {"curve pair",
+       &ShowCurvePairScreen,
+       2,
+       5,
+       true,
+       0.3,
+       0.01,
+       35.0,
+       36.2024,
+       5.4701,
        {{2, 2, "y = log(x) + sin(x)"}, {2, 20, "y = x/7"}}},
   };
   return screens;
 }
 
-double FourDecimals(double v) { return std::round(v * 1e4) / 1e4; }
+double FourDecimals(double v) {
+  return std::round(v * 1e4) / 1e4;
+}
 
 // The width a screen is fitted to: the colour width on CGA, 639 for the high-resolution plot.
 int16_t FittedWidth(const ScreenCase& s) {
@@ -69,6 +98,18 @@ TEST(DemoScreens, FittedWindowsToFourDecimalsOnEveryAdapter) {
       EXPECT_DOUBLE_EQ(FourDecimals(xRight), s.xWindow);
       EXPECT_DOUBLE_EQ(FourDecimals(f.yTop), s.yWindow);
       EXPECT_DOUBLE_EQ(FourDecimals(yBottom), -s.yWindow);
+    }
+  }
+}
+
+TEST(DemoScreens, EachDrawsBorderAxesThroughTheCentreAndOneChainPerCurve) {
+  for (InstalledAdapter adapter : kPlotAdapters) {
+    for (const ScreenCase& s : Screens()) {
+      SCOPED_TRACE(AdapterName(adapter) + " " + s.name);
+      StartCurveDemo(adapter);
+      CallLog log;
+      s.show();
+      ExpectPlot(log.calls, SnapshotPlot(), s.colour);
     }
   }
 }

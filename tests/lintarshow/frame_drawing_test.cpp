@@ -16,7 +16,8 @@ using Line = std::array<int32_t, 4>;
 
 std::vector<Line> DrawnLines(const CallLog& log) {
   std::vector<Line> out;
-  for (const LoggedCall& c : log.Calls("DrawLine")) out.push_back({c.args[0], c.args[1], c.args[2], c.args[3]});
+  for (const LoggedCall& c : log.Calls("DrawLine"))
+    out.push_back({c.args[0], c.args[1], c.args[2], c.args[3]});
   return out;
 }
 
@@ -70,7 +71,7 @@ TEST(DrawAxes, DashCountsAndPositionsOnEveryScreen) {
     ASSERT_EQ(adapterProfile.maxX, c.maxX);
     ASSERT_EQ(adapterProfile.maxY, c.maxY);
     const PlotFrame f = CentredFrame();
-    const int32_t row = (c.maxY + 1) / 2;     // the centre, maxY / 2, rounded up from the half
+    const int32_t row = (c.maxY + 1) / 2;  // the centre, maxY / 2, rounded up from the half
     const int32_t column = (c.maxX + 1) / 2;
 
     CallLog log;
@@ -199,8 +200,8 @@ TEST(DrawFrame, BorderAxesThenEachPieceOfEachCurveInItsColour) {
   CallLog log;
   DrawFrame(f);
   const std::vector<std::vector<int32_t>> expected = {
-      {15}, {0, 0, 639, 0}, {0, 349, 639, 349}, {0, 0, 0, 349}, {639, 0, 639, 349}, {7},
-      {9},  {2, 0, 4, 0},   {9},                {10, 0, 12, 0}, // separate chains, no joining line
+      {15}, {0, 0, 639, 0}, {0, 349, 639, 349}, {0, 0, 0, 349}, {639, 0, 639, 349}, {7}, {9}, {2, 0, 4, 0},
+      {9},  {10, 0, 12, 0},  // separate chains, no joining line
       {11}, {20, 0, 21, 0},
   };
   EXPECT_EQ(DrawingCalls(log), expected);

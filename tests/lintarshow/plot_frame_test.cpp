@@ -16,8 +16,9 @@ struct StartColours {
 };
 
 TEST(InitPlotState, SetsColoursAndOneFrameWithOnePiece) {
-  for (const StartColours& c : {StartColours{InstalledAdapter::Cga, 1, 2}, StartColours{InstalledAdapter::Ega, 9, 11},
-                                StartColours{InstalledAdapter::Hercules, 9, 11}}) {
+  for (const StartColours& c :
+       {StartColours{InstalledAdapter::Cga, 1, 2}, StartColours{InstalledAdapter::Ega, 9, 11},
+        StartColours{InstalledAdapter::Hercules, 9, 11}}) {
     SCOPED_TRACE(AdapterName(c.adapter));
     StartCurveDemo(c.adapter);
     EXPECT_EQ(plotState.plotColour[0], 3);
@@ -48,9 +49,9 @@ TEST(WorldToScreen, RoundsHalvesAwayFromZeroAndSaturatesAtTheSixteenBitLimit) {
     double u;
     int16_t pixel;
   };
-  const Case cases[] = {{0.0, 0},          {2.5, 3},           {-2.5, -3},          {0.49, 0},
-                        {32766.4, 32766},  {32766.5, 32767},   {32767.0, 32767},    {1.0e6, 32767},
-                        {-32766.5, -32767}, {-32767.0, -32767}, {-1.0e6, -32767},   {-40000.0, -32767}};
+  const Case cases[] = {{0.0, 0},           {2.5, 3},           {-2.5, -3},       {0.49, 0},
+                        {32766.4, 32766},   {32766.5, 32767},   {32767.0, 32767}, {1.0e6, 32767},
+                        {-32766.5, -32767}, {-32767.0, -32767}, {-1.0e6, -32767}, {-40000.0, -32767}};
   const PlotFrame f = UnitFrame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.u);
@@ -69,7 +70,8 @@ TEST(WorldToScreen, WindowCornersAndPointsOffScreen) {
   const PixelPoint topLeft = WorldToScreen(f, f.xLeft, f.yTop);
   EXPECT_EQ(topLeft.column, 0);
   EXPECT_EQ(topLeft.row, 0);
-  const PixelPoint far = WorldToScreen(f, f.xLeft + adapterProfile.maxX / f.xScale, f.yTop - adapterProfile.maxY / f.yScale);
+  const PixelPoint far =
+      WorldToScreen(f, f.xLeft + adapterProfile.maxX / f.xScale, f.yTop - adapterProfile.maxY / f.yScale);
   EXPECT_EQ(far.column, 639);
   EXPECT_EQ(far.row, 349);
   EXPECT_LT(WorldToScreen(f, 0.0, 2.0).row, 0);
@@ -103,8 +105,8 @@ TEST(FrameFarCorner, UsesTheColourWidthOnlyOnCgaInColourMode) {
     double width;  // what the corner must be computed with
   };
   const Case cases[] = {
-      {InstalledAdapter::Cga, true, 639, 319.0},      {InstalledAdapter::Cga, false, 639, 639.0},
-      {InstalledAdapter::Ega, true, 639, 639.0},      {InstalledAdapter::Hercules, true, 719, 719.0},
+      {InstalledAdapter::Cga, true, 639, 319.0},       {InstalledAdapter::Cga, false, 639, 639.0},
+      {InstalledAdapter::Ega, true, 639, 639.0},       {InstalledAdapter::Hercules, true, 719, 719.0},
       {InstalledAdapter::Hercules, false, 719, 719.0},
   };
   for (const Case& c : cases) {
