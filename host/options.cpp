@@ -26,6 +26,11 @@ const std::map<std::string, Rgb> kPhosphors{
 const std::map<std::string, TerminalChoice> kTerminals{
     {"kitty", TerminalChoice::Kitty}, {"sixel", TerminalChoice::Sixel}, {"blocks", TerminalChoice::Blocks}};
 
+// An empty file or directory name would silently mean "no output"; say so instead.
+const CLI::Validator kNonEmptyPath(
+    [](std::string& value) { return value.empty() ? std::string("the name is empty") : std::string(); }, "PATH",
+    "non-empty");
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
@@ -45,9 +50,9 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
       ->check(CLI::IsMember({"CGA", "EGA/VGA", "Herc", "SansSerif"}))
       ->take_all()
       ->allow_extra_args(false);
-  app.add_option("--snapshots", s.snapshotDir, "Write a PNG of the screen into DIR whenever a pause begins");
-  app.add_option("--trace", s.tracePath, "Write every graphics and console call to FILE as JSON Lines");
-  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF");
+  app.add_option("--snapshots", s.snapshotDir, "Write a PNG of the screen into DIR whenever a pause begins")->check(kNonEmptyPath);
+  app.add_option("--trace", s.tracePath, "Write every graphics and console call to FILE as JSON Lines")->check(kNonEmptyPath);
+  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF")->check(kNonEmptyPath);
   app.add_option("--record-scale", s.recordScale, "Size multiplier of the GIF recording")
       ->check(CLI::Range(1, 4));
   app.add_flag("--headless", s.headless, "Never open a window and never wait");
