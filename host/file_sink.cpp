@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-FileSink::~FileSink() { Abandon(); }
+FileSink::~FileSink() {
+  Abandon();
+}
 
 void FileSink::Fail(const char* what, int err) {
   if (failed_) return;

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -113,7 +113,8 @@ bool WriteIndexedPng(ByteSink& sink, const IndexedImage& image, std::string& err
   return true;
 }
 
-bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rgb phosphor, std::string& error) {
+bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rgb phosphor,
+                    std::string& error) {
   if (!screen.mode) {
     error = "no graphics screen is open";
     return false;
@@ -121,6 +122,7 @@ bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rg
   std::array<Rgb, 16> palette{};
   const size_t colours = std::clamp<size_t>(static_cast<size_t>(screen.mode->colours), 1, palette.size());
   FillPalette(*screen.mode, background, phosphor, std::span<Rgb>(palette.data(), colours));
-  return WriteIndexedPng(sink, {screen.width, screen.height, screen.pixels, std::span<const Rgb>(palette.data(), colours)},
-                         error);
+  return WriteIndexedPng(
+      sink, {screen.width, screen.height, screen.pixels, std::span<const Rgb>(palette.data(), colours)},
+      error);
 }

@@ -29,7 +29,8 @@ struct IndexedImage {
 bool WriteIndexedPng(ByteSink& sink, const IndexedImage& image, std::string& error);
 
 // The open graphics screen in its mode's palette (background colour and phosphor applied).
-bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rgb phosphor, std::string& error);
+bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rgb phosphor,
+                    std::string& error);
 
 // The bit depth WriteIndexedPng uses for a palette of that many colours.
 int PngBitDepthFor(size_t paletteSize);

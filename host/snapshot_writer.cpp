@@ -67,7 +67,8 @@ bool CanCreateFileIn(const std::string& dir, int& err) {
 
 std::string SnapshotName(int index, int64_t ms, bool final) {
   char name[64];
-  std::snprintf(name, sizeof name, "%04d-%06lldms%s.png", index, static_cast<long long>(ms), final ? "-final" : "");
+  std::snprintf(name, sizeof name, "%04d-%06lldms%s.png", index, static_cast<long long>(ms),
+                final ? "-final" : "");
   return name;
 }
 
