@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 FileSink::~FileSink() {
@@ -29,10 +30,18 @@ bool FileSink::Open(const std::string& path, std::string& error) {
     return false;
   }
   // A directory cannot be replaced by a file; say so now, not when the run is over. A device or a
-  // pipe (/dev/stdout, a FIFO) is written directly: renaming a file over it would replace it.
+  // pipe (/dev/null, a FIFO) is written directly: renaming a file over it would replace it. Through
+  // a symbolic link (/dev/stdout) the file it names is the one replaced, never the link itself.
+  std::string target = path;
   struct stat st {};
   bool direct = false;
-  if (stat(path.c_str(), &st) == 0) {
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  if (stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       Fail("write", EISDIR);
       error = error_;
@@ -40,8 +49,11 @@ bool FileSink::Open(const std::string& path, std::string& error) {
     }
     direct = !S_ISREG(st.st_mode);
   }
-  if (!direct) tempPath_ = path + ".partial-" + std::to_string(getpid());
-  file_ = std::fopen(direct ? path.c_str() : tempPath_.c_str(), "wb");
+  if (!direct) {
+    target_ = target;
+    tempPath_ = target + ".partial-" + std::to_string(getpid());
+  }
+  file_ = std::fopen(direct ? target.c_str() : tempPath_.c_str(), "wb");
   if (!file_) {
     tempPath_.clear();
     Fail("write", errno);
@@ -80,7 +92,7 @@ bool FileSink::Commit(std::string& error) {
   errno = 0;
   if (std::fclose(file_) != 0 && !failed_) Fail("write", errno ? errno : EIO);
   file_ = nullptr;
-  if (!failed_ && !tempPath_.empty() && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+  if (!failed_ && !tempPath_.empty() && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
     Fail("rename into", errno);
   }
   if (failed_) {

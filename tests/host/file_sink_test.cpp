@@ -97,6 +97,22 @@ TEST(FileSink, OpenFailuresNameTheFileAndTheCause) {
   EXPECT_FALSE(error.empty());
 }
 
+// Through a symbolic link the file it names is replaced and the link stays.
+TEST(FileSink, WritesThroughASymbolicLink) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "real");
+  { std::ofstream(dir / "real/trace.jsonl") << "old"; }
+  std::filesystem::create_symlink("real/trace.jsonl", dir / "link.jsonl");
+  FileSink sink;
+  std::string error;
+  ASSERT_TRUE(sink.Open(dir / "link.jsonl", error)) << error;
+  sink.Write("new", 3);
+  ASSERT_TRUE(sink.Commit(error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.jsonl"));
+  EXPECT_EQ(ReadWholeFile(dir / "real/trace.jsonl"), "new");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.jsonl", "real"}));
+}
+
 // A device is written in place: renaming a file over /dev/null would replace the device.
 TEST(FileSink, WritesDevicesDirectly) {
   FileSink sink;
