@@ -42,6 +42,7 @@ void PrepareMachine(const Settings& s) {
   for (Registration r : s.rejected) machine.rejects[static_cast<int>(r)] = true;
   machine.phosphor = s.phosphor;
   machine.heapLimit = s.heapLimit;
+  machine.cursorDelayMs = s.cursorDelayMs;
 }
 
 }  // namespace

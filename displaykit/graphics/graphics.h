@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "displaykit/graphics/adapters.h"
+#include "displaykit/graphics/observer.h"
 
 // The drivers linked into each program, in the order the start-up registers them.
 enum class LinkedDriver : uint8_t { Cga, EgaVga, Herc };
@@ -65,6 +66,15 @@ void RestoreImage(int16_t x, int16_t y, const void* buffer, int16_t op);
 
 // The only timing of the programs: advances the virtual timeline by ms.
 void Pause(int32_t ms);
+
+// The fixed delay after one step of the gliding cursor, so that a person can follow the glide
+// (the programs' own timing is only Pause). Traced as its own operation, never as a Pause. With
+// ms = 0 it is still traced but takes no time; a requested stop is honoured either way.
+void CursorDelay(int32_t ms);
+
+// Advances the timeline (Pause and the cursor's step delay use it): observers see the screen as it
+// stands for ms milliseconds; a requested stop ends the program here.
+void AdvanceTimeline(int32_t ms, AdvanceKind kind);
 
 // Reading a pixel of the open screen (for tests and the host); 0 outside it.
 uint8_t PixelAt(int x, int y);

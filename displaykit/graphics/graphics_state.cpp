@@ -4,6 +4,7 @@
 #include "displaykit/graphics/call_trace.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
+#include "displaykit/graphics/runtime.h"
 
 namespace {
 
@@ -133,11 +134,22 @@ int16_t PenY() {
   return machine.draw.penY;
 }
 
+void AdvanceTimeline(int32_t ms, AdvanceKind kind) {
+  if (StopRequested()) EndProgram(RequestedStopCode());
+  if (ms <= 0) return;
+  NotifyAdvance(ms, kind);
+  machine.timeMs += ms;
+  if (StopRequested()) EndProgram(RequestedStopCode());
+}
+
 void Pause(int32_t ms) {
   TraceCall("Pause", {ms});
-  if (ms <= 0) return;
-  NotifyAdvance(ms, AdvanceKind::Pause);
-  machine.timeMs += ms;
+  AdvanceTimeline(ms, AdvanceKind::Pause);
+}
+
+void CursorDelay(int32_t ms) {
+  TraceCall("CursorDelay", {ms});
+  AdvanceTimeline(ms, AdvanceKind::CursorDelay);
 }
 
 uint8_t PixelAt(int x, int y) {

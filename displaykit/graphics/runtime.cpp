@@ -1,5 +1,6 @@
 #include "displaykit/graphics/runtime.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,8 @@
 
 namespace {
 ExitFunction exitFunction = nullptr;
+// code + 1, so that a requested end with code 0 (the window was closed) is still a request.
+volatile std::sig_atomic_t pendingStop = 0;
 int hostDepth = 0;
 
 const char* StopName(RunTimeError e) {
@@ -32,6 +35,13 @@ void LeaveHostSection() {
 }
 
 void SetExitFunction(ExitFunction f) { exitFunction = f; }
+
+void RequestStop(int code) {
+  if (pendingStop == 0) pendingStop = code + 1;
+}
+
+bool StopRequested() { return pendingStop != 0; }
+int RequestedStopCode() { return pendingStop - 1; }
 
 void EndProgram(int code) {
   std::fflush(stdout);

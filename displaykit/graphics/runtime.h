@@ -26,6 +26,13 @@ enum class RunTimeError : int {
 // manages its own blocks). A request beyond the machine's heap limit stops with OutOfMemory.
 void* TakeHeap(size_t bytes);
 
+// Asks the program to end with this code at the next step of the timeline (async-signal-safe:
+// a signal handler only sets this flag). The timeline checks it before and after every advance,
+// and a presenter that waits in real time returns early once it is set.
+void RequestStop(int code);
+bool StopRequested();
+int RequestedStopCode();
+
 // Where EndProgram goes after the observers are told (tests may replace it; default std::exit).
 using ExitFunction = void (*)(int code);
 void SetExitFunction(ExitFunction f);
