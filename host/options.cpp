@@ -35,7 +35,7 @@ const CLI::Validator kOutputPath(
         return "the value is missing before " + value + " (write ./" + value + " for a file so named)";
       return std::string();
     },
-    "PATH", "output path");
+    "", "output path");
 
 }  // namespace
 
@@ -59,10 +59,14 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
       ->take_all()
       ->allow_extra_args(false);
   app.add_option("--snapshots", s.snapshotDir, "Write a PNG of the screen into DIR whenever a pause begins")
+      ->type_name("DIR")
       ->check(kOutputPath);
   app.add_option("--trace", s.tracePath, "Write every graphics and console call to FILE as JSON Lines")
+      ->type_name("FILE")
       ->check(kOutputPath);
-  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF")->check(kOutputPath);
+  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF")
+      ->type_name("FILE.gif")
+      ->check(kOutputPath);
   app.add_option("--record-scale", s.recordScale, "Size multiplier of the GIF recording")
       ->check(CLI::Range(1, 4));
   app.add_flag("--headless", s.headless, "Never open a window and never wait");
