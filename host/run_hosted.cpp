@@ -1,6 +1,7 @@
 #include "host/run_hosted.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "displaykit/graphics/machine.h"
@@ -14,10 +15,25 @@ namespace {
 // The observers live for the whole run; EndProgram tells them to finish before the process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
+const char* programName = "";
 
-[[noreturn]] void FailAtStart(const ProgramInfo& info, const std::string& error) {
-  std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+[[noreturn]] void FailAtStart(const std::string& error) {
+  traceWriter.Abandon();
+  std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
   std::exit(kExitBadUsage);
+}
+
+// Runs after every observer has finished its files. An output that failed during the run is
+// reported, and a run that otherwise played to the end says so with its exit code.
+void FinishRun(int code) {
+  bool failed = false;
+  for (const std::string* failure : {&traceWriter.Failure(), &snapshotWriter.Failure()}) {
+    if (failure->empty()) continue;
+    std::fprintf(stderr, "%s: %s\n", programName, failure->c_str());
+    failed = true;
+  }
+  std::fflush(stderr);
+  if (failed && code == 0) std::exit(kExitOutputFault);
 }
 
 void PrepareMachine(const Settings& s) {
@@ -32,6 +48,7 @@ void PrepareMachine(const Settings& s) {
 }  // namespace
 
 int RunHosted(int argc, char** argv, const ProgramInfo& info) {
+  programName = info.name;
   Settings settings;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
@@ -42,13 +59,14 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   // run at once, with nothing half-written left behind.
   std::string error;
   if (!settings.tracePath.empty()) {
-    if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(info, error);
+    if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(error);
     AttachObserver(&traceWriter);
   }
   if (!settings.snapshotDir.empty()) {
-    if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(info, error);
+    if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(error);
     AttachObserver(&snapshotWriter);
   }
+  SetExitFunction(&FinishRun);
 
   EndProgram(info.script());
 }
