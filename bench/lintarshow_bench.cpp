@@ -1,5 +1,5 @@
-// Drawing cost of the curve plotter: DrawFrame of each demonstration screen, and the whole
-// curve demonstration, on each adapter. No observer is attached, so nothing waits and nothing
+// Drawing cost of the curve plotter: DrawFrame of each demonstration screen, one region
+// enlargement, and the whole curve demonstration (all eight scenes), on each adapter. No observer is attached, so nothing waits and nothing
 // is recorded: the figures are the program's own work.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include "lintarshow/curve_script.h"
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/demo_state.h"
+#include "lintarshow/enlargement.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_frame.h"
 
@@ -47,6 +48,27 @@ void BM_DrawFrame(benchmark::State& state) {
   state.SetLabel(std::string(kScreenNames[screen]) + "/" + std::string(InstalledAdapterName(adapter)));
 }
 BENCHMARK(BM_DrawFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// Arguments: screen index (3 section, 4 curve pair), adapter index. The screen's frame is
+// enlarged again and again at the script's first box: each pass releases the previous child,
+// rebuilds the pieces at the parent's step and redraws the child at the finer step.
+void BM_EnlargeFrame(benchmark::State& state) {
+  const auto screen = static_cast<size_t>(state.range(0));
+  const InstalledAdapter adapter = kAdapters[state.range(1)];
+  StartOn(adapter);
+  kScreens[screen]();
+  lintarshow::PlotFrame* const parent = plotState.sceneFrame;
+  int16_t boxX = 150;
+  int16_t boxY = 80;
+  lintarshow::ScaleBoxToAdapter(boxX, boxY);
+  for (auto _ : state) {
+    lintarshow::PlotFrame* frame = parent;
+    lintarshow::EnlargeFrame(frame, boxX, boxY, 5.0);
+    benchmark::DoNotOptimize(frame);
+  }
+  state.SetLabel(std::string(kScreenNames[screen]) + "/" + std::string(InstalledAdapterName(adapter)));
+}
+BENCHMARK(BM_EnlargeFrame)->ArgsProduct({{3, 4}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The whole demonstration from start-up to the ending, with fresh records each time.
 void BM_RunCurveDemo(benchmark::State& state) {

@@ -8,6 +8,8 @@
 #include "displaykit/program_hooks.h"
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/demo_state.h"
+#include "lintarshow/enlargement.h"
+#include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
 
@@ -21,6 +23,11 @@
 namespace lintarshow {
 
 bool colourMode = false;
+ZoomBox zoomBox;
+
+void ResetZoomBox() {
+  zoomBox = ZoomBox{};
+}
 
 namespace {
 
@@ -97,6 +104,113 @@ void ParametricScene() {
   Pause(4000);
 }
 
+// Targets are given for the 320x200 colour screen; the correction, if any, comes after the
+// rescaling. The cursor returns where it stopped, and the factor.
+struct BoxCorrection {
+  int16_t dx = 0;
+  int16_t dy = 0;
+};
+
+void MoveBox(int16_t targetX, int16_t targetY, BoxCorrection ega = {}, BoxCorrection hercules = {}) {
+  zoomBox.boxX = targetX;
+  zoomBox.boxY = targetY;
+  ScaleBoxToAdapter(zoomBox.boxX, zoomBox.boxY);
+  const BoxCorrection* c = adapterProfile.adapterKind == kEga        ? &ega
+                           : adapterProfile.adapterKind == kHercules ? &hercules
+                                                                     : nullptr;
+  if (c) {
+    zoomBox.boxX = static_cast<int16_t>(zoomBox.boxX + c->dx);
+    zoomBox.boxY = static_cast<int16_t>(zoomBox.boxY + c->dy);
+  }
+  MoveCursorTo(zoomBox.boxX, zoomBox.boxY, zoomBox.zoomFactor);
+}
+
+void Enlarge(PlotFrame*& frame) {
+  EnlargeFrame(frame, zoomBox.boxX, zoomBox.boxY, zoomBox.zoomFactor);
+}
+
+// The later enlargements of a region sample more coarsely.
+void DoubleStep() {
+  plotState.zoomFrame->paramStep = plotState.zoomFrame->paramStep * 2.0;
+}
+
+// The readout converts with zoomFrame, which until the enlargement is the frame the screen drew;
+// afterwards sceneFrame designates the child and zoomFrame still the parent.
+void SectionScene() {
+  ColourScene();  // the parametric scene left the high-resolution mode
+  panelY = 60;
+  Line(0, "OR ENLARGE A SECTION  ", 3, 3);
+  Line(0, "OF A CURVE            ", 3, 3);
+  Line(0, " ", 3, 3);
+  Line(0, "R = 1 + 2*COS(T)      ", 3, 3);
+  Pause(2500);
+  ShowSectionScreen();
+  Pause(1000);
+  MoveBox(150, 80);
+  Enlarge(plotState.sceneFrame);
+  Pause(4000);
+}
+
+void CurvePairScene() {
+  colourMode = true;
+  SetScreenMode();  // screenMode is still 4: the enlargement's redraw set it from colourMode
+  panelY = 0;
+  Line(0, "  YOU CAN EVEN GRAPH  ", 3, 3);
+  Line(0, "    TWO CURVES AND    ", 3, 3);
+  Line(0, "   ENLARGE A REGION   ", 3, 3);
+  Line(0, "    SEVERAL TIMES     ", 3, 3);
+  Line(0, " ", 3, 3);
+  Pause(300);
+  Line(0, "Y = SIN(X) + LOG(X)   ", 3, 3);
+  Line(0, "Y = X/7               ", 3, 3);
+  Pause(2000);
+  // The enlargement left rebuilt piece lists in this record (curve 1's may be none), and the
+  // screen writes curve 1's range without taking a piece: give it a fresh one first.
+  plotState.sceneFrame->curves[1] = TakeCurvePiece();
+  plotState.zoomFrame = plotState.sceneFrame;
+  plotState.enlargedFrame = plotState.sceneFrame;
+  ShowCurvePairScreen();
+  Pause(1500);
+  MoveBox(150, 80);
+  Enlarge(plotState.zoomFrame);
+  Pause(1500);
+  MoveBox(120, 20);
+  DoubleStep();
+  Enlarge(plotState.zoomFrame);
+  Pause(1500);
+  MoveBox(60, 100, {}, {0, 15});
+  DoubleStep();
+  Enlarge(plotState.zoomFrame);
+  Pause(2000);
+}
+
+void ReadOffScene() {
+  SetScreenMode();
+  panelY = 40;
+  Line(0, "  AND READ OFF THE    ", 3, 3);
+  Line(0, "   COORDINATES OF     ", 3, 3);
+  Line(0, " THEIR INTERSECTION   ", 3, 3);
+  Pause(2000);
+  SetScreenMode();
+  DrawFrame(*plotState.zoomFrame);  // the third enlargement
+  zoomBox.boxX = 153;
+  zoomBox.boxY = 100;
+  ScaleBoxToAdapter(zoomBox.boxX, zoomBox.boxY);
+  if (adapterProfile.adapterKind == kEga) {
+    zoomBox.boxX = static_cast<int16_t>(zoomBox.boxX + 71);
+    zoomBox.boxY = static_cast<int16_t>(zoomBox.boxY + 44);
+  } else if (adapterProfile.adapterKind == kHercules) {
+    zoomBox.boxX = static_cast<int16_t>(zoomBox.boxX + 24);
+    zoomBox.boxY = static_cast<int16_t>(zoomBox.boxY - 12);
+  }
+  Pause(1200);
+  MoveCursorTo(zoomBox.boxX, zoomBox.boxY, zoomBox.zoomFactor);
+  WritePanelText(16, TextRowY(20), "COORDINATES OF ", 0, 15);
+  WritePanelText(PenX(), PenY(), "UPPER LEFT", 0, 15);  // continues the line just written
+  WritePanelText(16, TextRowY(21), "CORNER OF BOX:", 0, 15);
+  Pause(5000);
+}
+
 void Ending() {
   CloseGraphics();
   SetTextScreen(2);
@@ -112,6 +226,7 @@ void ResetCurveDemo() {
   ResetProgramHooks();
   ResetPlotState();
   ResetPlotArena();
+  ResetZoomBox();
 }
 
 void InitCurveDemo() {
@@ -128,12 +243,16 @@ void InitCurveDemo() {
 int RunCurveDemo() {
   InitCurveDemo();
   ColourScene();
+  AllocCursorBuffers();  // sized for the colour mode just opened
 
   TitleScene();
   ProductFamilyScene();
   RectangularScene();
   PolarScene();
   ParametricScene();
+  SectionScene();
+  CurvePairScene();
+  ReadOffScene();
 
   Ending();
   return 0;

@@ -3,7 +3,22 @@
 // Usage: return lintarshow::RunCurveDemo();   // plays everything, returns the exit code 0
 #pragma once
 
+#include <cstdint>
+
 namespace lintarshow {
+
+// The box of the enlargement scenes: its upper-left corner, set to a target, rescaled and
+// corrected for the adapter, walked there by the cursor and handed to the enlargement, and the
+// factor the cursor returns (5.0).
+struct ZoomBox {
+  int16_t boxX = 0;
+  int16_t boxY = 0;
+  double zoomFactor = 0.0;
+};
+
+extern ZoomBox zoomBox;
+
+void ResetZoomBox();
 
 void InitCurveDemo();
 int RunCurveDemo();
