@@ -6,6 +6,8 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/options.h"
+#include "host/output_faults.h"
+#include "host/runtime_stops.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
 
@@ -14,6 +16,11 @@ namespace {
 // The observers live for the whole run; EndProgram tells them to finish before the process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
+const char* programName = "";
+
+// Where EndProgram goes once every observer has finished: an output that failed during the run
+// outranks the program's own code (see host/output_faults.h).
+[[noreturn]] void HostExit(int code) { std::exit(FinalExitCode(code, programName)); }
 
 [[noreturn]] void FailAtStart(const ProgramInfo& info, const std::string& error) {
   std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
@@ -49,5 +56,8 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     AttachObserver(&snapshotWriter);
   }
 
+  programName = info.name;
+  SetExitFunction(&HostExit);
+  ArmRunTimeStops();
   EndProgram(info.script());
 }
