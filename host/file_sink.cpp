@@ -1,12 +1,20 @@
 #include "host/file_sink.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/output_faults.h"
+
+namespace {
+// Written out in blocks of this size. Plain write(2) rather than stdio: a signal that arrives
+// while a pipe is full interrupts the write, and stdio cannot resume it without losing bytes.
+constexpr size_t kBlock = 1 << 16;
+}  // namespace
 
 FileSink::~FileSink() { Abandon(); }
 
@@ -23,51 +31,74 @@ bool FileSink::Open(const std::string& path, std::string& error) {
   failed_ = false;
   opened_ = false;
   error_.clear();
+  buffer_.clear();
   struct stat st {};
-  direct_ = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    Fail("write", EISDIR);
+    error = error_;
+    return false;
+  }
+  direct_ = exists && !S_ISREG(st.st_mode);
   tempPath_ = direct_ ? std::string() : path + ".partial-" + std::to_string(getpid());
-  file_ = std::fopen(direct_ ? path.c_str() : tempPath_.c_str(), "wb");
-  if (!file_) {
+  fd_ = direct_ ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC)
+                : ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
     Fail("write", errno);
     tempPath_.clear();
     error = error_;
     return false;
   }
+  buffer_.reserve(kBlock);
   opened_ = true;
   return true;
 }
 
+bool FileSink::Drain() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail("write", n < 0 ? errno : EIO);
+      buffer_.clear();
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+  return true;
+}
+
 bool FileSink::Write(const void* data, size_t size) {
-  if (!file_ || failed_) return false;
-  errno = 0;
-  if (size && std::fwrite(data, 1, size, file_) != size) {
-    Fail("write", errno ? errno : EIO);
-    return false;
+  if (fd_ < 0 || failed_) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const size_t room = kBlock - buffer_.size();
+    const size_t n = size < room ? size : room;
+    buffer_.insert(buffer_.end(), p, p + n);
+    p += n;
+    size -= n;
+    if (buffer_.size() == kBlock && !Drain()) return false;
   }
   return true;
 }
 
 bool FileSink::Flush() {
-  if (!file_ || failed_) return false;
-  errno = 0;
-  if (std::fflush(file_) != 0) {
-    Fail("write", errno ? errno : EIO);
-    return false;
-  }
-  return true;
+  if (fd_ < 0 || failed_) return false;
+  return Drain();
 }
 
 bool FileSink::Commit(std::string& error) {
-  if (!file_) {
+  if (fd_ < 0) {
     error = error_.empty() ? "cannot write " + path_ + ": not open" : error_;
     return false;
   }
   Flush();
-  // A device or pipe cannot be synced (EINVAL); a file is, so that "renamed" means "on disk".
-  if (!failed_ && !direct_ && fsync(fileno(file_)) != 0 && errno != EINVAL) Fail("write", errno);
-  errno = 0;
-  if (std::fclose(file_) != 0) Fail("write", errno ? errno : EIO);
-  file_ = nullptr;
+  // A device or pipe cannot be synced; a file is, so that "renamed" means "on disk".
+  if (!failed_ && !direct_ && fsync(fd_) != 0 && errno != EINVAL) Fail("write", errno);
+  if (::close(fd_) != 0 && errno != EINTR) Fail("write", errno);
+  fd_ = -1;
   if (!failed_ && !direct_ && std::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail("rename into", errno);
   if (!tempPath_.empty() && failed_) std::remove(tempPath_.c_str());
   tempPath_.clear();
@@ -80,13 +111,14 @@ bool FileSink::Commit(std::string& error) {
 }
 
 void FileSink::Abandon() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
   if (!tempPath_.empty()) {
     std::remove(tempPath_.c_str());
     tempPath_.clear();
   }
+  buffer_.clear();
   opened_ = false;
 }

@@ -16,8 +16,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 // Where encoders put their bytes, so tests can capture output in memory.
 struct ByteSink {
@@ -47,7 +47,7 @@ class FileSink : public ByteSink {
   bool Commit(std::string& error);
   void Abandon();  // removes the temporary file
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
   bool Direct() const { return direct_; }
   bool Failed() const { return failed_; }
   const std::string& Path() const { return path_; }
@@ -56,9 +56,11 @@ class FileSink : public ByteSink {
 
  private:
   void Fail(const char* what, int err);
+  bool Drain();  // writes out the buffer, resuming after interruptions by signals
   std::string path_;
   std::string tempPath_;
-  FILE* file_ = nullptr;
+  int fd_ = -1;
+  std::vector<char> buffer_;
   bool direct_ = false;   // written in place: not a regular file
   bool opened_ = false;   // Open succeeded: failures from now on are faults of the run
   bool failed_ = false;

@@ -87,8 +87,8 @@ TEST_F(FileSinkTest, AFullDeviceIsOneFaultOfTheRunNamingTheFile) {
   EXPECT_TRUE(sink.Direct());
   const std::string block(4096, 'x');
   bool written = true;
-  for (int i = 0; i < 8 && written; ++i) written = sink.Write(block.data(), block.size());
-  EXPECT_FALSE(written);  // the stdio buffer fills long before 32 KB
+  for (int i = 0; i < 100 && written; ++i) written = sink.Write(block.data(), block.size());
+  EXPECT_FALSE(written);  // the sink's buffer is written out long before 400 KB
   EXPECT_FALSE(sink.Write("more", 4));
   EXPECT_FALSE(sink.Commit(error));
   EXPECT_EQ(error, "cannot write /dev/full: No space left on device");
@@ -111,7 +111,7 @@ TEST_F(FileSinkTest, AFileThatFillsTheDiskIsRemovedNotLeftLookingWhole) {
   std::string error;
   ASSERT_TRUE(sink.Open(path, error));
   const std::string block(4096, 'x');
-  for (int i = 0; i < 10; ++i) sink.Write(block.data(), block.size());
+  for (int i = 0; i < 40; ++i) sink.Write(block.data(), block.size());
   const bool committed = sink.Commit(error);
 
   setrlimit(RLIMIT_FSIZE, &old);
@@ -123,14 +123,23 @@ TEST_F(FileSinkTest, AFileThatFillsTheDiskIsRemovedNotLeftLookingWhole) {
   EXPECT_EQ(OutputFaultCount(), 1);
 }
 
+TEST_F(FileSinkTest, ADirectoryIsNoFileToWrite) {
+  FileSink sink;
+  std::string error;
+  EXPECT_FALSE(sink.Open(dir_.string(), error));
+  EXPECT_EQ(error, "cannot write " + dir_.string() + ": Is a directory");
+  EXPECT_EQ(OutputFaultCount(), 0);
+}
+
 TEST_F(FileSinkTest, AFailedRenameRemovesTheFinishedTemporary) {
   const fs::path target = dir_ / "taken";
-  fs::create_directory(target);
-  fs::create_directory(target / "inside");  // a directory that is not empty cannot be replaced
   FileSink sink;
   std::string error;
   ASSERT_TRUE(sink.Open(target.string(), error));
   sink.Write("data", 4);
+  // Something else takes the name during the run: a file cannot replace a directory.
+  fs::create_directory(target);
+  fs::create_directory(target / "inside");
   EXPECT_FALSE(sink.Commit(error));
   EXPECT_EQ(error.rfind("cannot rename into " + target.string() + ": ", 0), 0u) << error;
   EXPECT_EQ(Files(), std::vector<std::string>{"taken"});
