@@ -1,7 +1,8 @@
-// Saved blocks of the screen. Buffer layout: int16 width, int16 height, then width * height
-// pixel indices row by row. Pixels of the rectangle that lie off the screen are saved as 0 and
-// never written back, so any rectangle round-trips exactly and nothing outside the framebuffer
-// or the buffer is ever touched.
+// Saved blocks of the screen. Buffer layout: uint16 width - 1, uint16 height - 1 (a rectangle
+// of 16-bit corners may be up to 65536 pixels wide), then width * height pixel indices row by
+// row. Pixels of the rectangle that lie off the screen are saved as 0 and never written back,
+// so any rectangle round-trips exactly and nothing outside the framebuffer or the buffer is ever
+// touched.
 #include <cstring>
 
 #include "displaykit/graphics/call_trace.h"
@@ -40,7 +41,7 @@ void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   const int32_t h = static_cast<int32_t>(y2) - y1 + 1;
   if (buffer) {
     auto* out = static_cast<uint8_t*>(buffer);
-    int16_t hw = static_cast<int16_t>(w), hh = static_cast<int16_t>(h);
+    const uint16_t hw = static_cast<uint16_t>(w - 1), hh = static_cast<uint16_t>(h - 1);
     std::memcpy(out, &hw, 2);
     std::memcpy(out + 2, &hh, 2);
     uint8_t* p = out + kHeaderBytes;
@@ -55,9 +56,10 @@ void RestoreImage(int16_t x, int16_t y, const void* buffer, int16_t op) {
   Screen& s = machine.screen;
   if (buffer && machine.graphicsOpen) {
     const auto* in = static_cast<const uint8_t*>(buffer);
-    int16_t w, h;
-    std::memcpy(&w, in, 2);
-    std::memcpy(&h, in + 2, 2);
+    uint16_t w1, h1;
+    std::memcpy(&w1, in, 2);
+    std::memcpy(&h1, in + 2, 2);
+    const int32_t w = int32_t{w1} + 1, h = int32_t{h1} + 1;
     const uint8_t* p = in + kHeaderBytes;
     const uint8_t mask = static_cast<uint8_t>(s.mode->colours - 1);
     for (int32_t row = 0; row < h; ++row) {
