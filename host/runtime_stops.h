@@ -10,7 +10,9 @@
 //
 // The hardware traps are on only while program code runs: every host section (observers, the
 // window and image libraries, the way out) masks them, so a host library that divides by zero
-// on purpose is never mistaken for the program.
+// on purpose is never mistaken for the program. A thread inherits the traps of the thread that
+// starts it: the host starts its threads before arming or inside a host section, never from
+// program code, so they run untrapped.
 #pragma once
 
 #include "displaykit/graphics/runtime.h"
