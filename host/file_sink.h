@@ -1,5 +1,12 @@
 // A file written under a temporary name beside its final path and renamed only when complete,
-// so a failed or interrupted run never leaves a file that looks whole.
+// so a failed or interrupted run never leaves a file that looks whole. A path that names an
+// existing device, pipe or socket (/dev/stdout, a FIFO) is written directly: there is nothing to
+// rename, and nothing to remove.
+//
+// A failure after a successful Open (a full disk, a device error, the rename) is an output fault
+// of the run: it is noted once, with the line of Error(), in host/output_faults.h, which ends the
+// run with exit code 74. Writers need do nothing more than stop writing once Write returns false
+// and call Commit (or Abandon) at the end.
 //
 // Usage:
 //   FileSink sink;
@@ -9,8 +16,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 // Where encoders put their bytes, so tests can capture output in memory.
 struct ByteSink {
@@ -40,7 +47,8 @@ class FileSink : public ByteSink {
   bool Commit(std::string& error);
   void Abandon();  // removes the temporary file
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Direct() const { return direct_; }
   bool Failed() const { return failed_; }
   const std::string& Path() const { return path_; }
   // The first failure, as one line naming the file and the cause.
@@ -48,10 +56,14 @@ class FileSink : public ByteSink {
 
  private:
   void Fail(const char* what, int err);
+  bool Drain();  // writes out the buffer, resuming after interruptions by signals
   std::string path_;
   std::string target_;  // the file the rename replaces (path_, or what a symbolic link names)
   std::string tempPath_;
-  FILE* file_ = nullptr;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  bool direct_ = false;   // written in place: not a regular file
+  bool opened_ = false;   // Open succeeded: failures from now on are faults of the run
   bool failed_ = false;
   std::string error_;
 };

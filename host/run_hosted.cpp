@@ -7,6 +7,8 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/options.h"
+#include "host/output_faults.h"
+#include "host/runtime_stops.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
 
@@ -17,23 +19,14 @@ TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
 const char* programName = "";
 
+// Where EndProgram goes once every observer has finished: an output that failed during the run
+// outranks the program's own code (see host/output_faults.h).
+[[noreturn]] void HostExit(int code) { std::exit(FinalExitCode(code, programName)); }
+
 [[noreturn]] void FailAtStart(const std::string& error) {
   traceWriter.Abandon();
   std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
   std::exit(kExitBadUsage);
-}
-
-// Runs after every observer has finished its files. An output that failed during the run is
-// reported, and a run that otherwise played to the end says so with its exit code.
-void FinishRun(int code) {
-  bool failed = false;
-  for (const std::string* failure : {&traceWriter.Failure(), &snapshotWriter.Failure()}) {
-    if (failure->empty()) continue;
-    std::fprintf(stderr, "%s: %s\n", programName, failure->c_str());
-    failed = true;
-  }
-  std::fflush(stderr);
-  if (failed && code == 0) std::exit(kExitOutputFault);
 }
 
 void PrepareMachine(const Settings& s) {
@@ -66,7 +59,8 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(error);
     AttachObserver(&snapshotWriter);
   }
-  SetExitFunction(&FinishRun);
 
+  SetExitFunction(&HostExit);
+  ArmRunTimeStops();
   EndProgram(info.script());
 }

@@ -92,6 +92,7 @@ void TraceWriter::Put(const std::string& line) {
 }
 
 void TraceWriter::OnCall(const Machine& m, const CallRecord& call) {
+  if (sink_.Failed()) return;  // noted as an output fault; nothing more can be written
   line_.clear();
   FormatTraceLine(m.timeMs, call, line_);
   line_ += '\n';

@@ -1,12 +1,13 @@
-// Saved blocks of the screen. Buffer layout: int16 width, int16 height, then width * height
-// pixel indices row by row. Pixels of the rectangle that lie off the screen are saved as 0 and
-// never written back, so a block round-trips exactly and nothing outside the framebuffer or the
-// buffer is ever touched.
+// Saved blocks of the screen. Buffer layout: uint16 width - 1, uint16 height - 1 (a rectangle of
+// 16-bit corners may be up to 65536 pixels wide or high), then width * height pixel indices row
+// by row. Pixels of the rectangle that lie off the screen are saved as 0 and never written back,
+// so a block round-trips exactly and nothing outside the framebuffer or the buffer is ever
+// touched.
 //
-// The 16-bit header limits a block to 32767 x 32767 pixels. A rectangle wider or higher than
-// that (its corners more than 32766 apart) keeps its top-left corner, the anchor RestoreImage
-// puts it back at, and is cut at its right or bottom edge. ImageBytes reports the size of the
-// cut block, so SaveImage never writes past the ImageBytes a caller allocated.
+// A block holds at most kMaxBlockPixels pixels (many times any screen of the machine). A larger
+// rectangle keeps its top-left corner, the anchor RestoreImage puts it back at, and its width,
+// and is cut at the bottom. ImageBytes reports the size of the cut block, so SaveImage never
+// writes past the ImageBytes a caller allocated.
 #include <algorithm>
 #include <cstring>
 
@@ -17,17 +18,19 @@
 namespace {
 
 constexpr int32_t kHeaderBytes = 4;
-constexpr int32_t kMaxBlockSide = 32767;
+constexpr int64_t kMaxBlockPixels = int64_t{64} << 20;
 
 struct Block {
   int32_t x, y;  // top-left corner
-  int32_t w, h;  // at most kMaxBlockSide each
+  int32_t w, h;  // 1..65536 each, w * h at most kMaxBlockPixels
 };
 
 Block BlockOf(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
-  return {left, top, std::min(right - left + 1, kMaxBlockSide), std::min(bottom - top + 1, kMaxBlockSide)};
+  const int32_t w = right - left + 1;
+  const int32_t h = static_cast<int32_t>(std::min<int64_t>(bottom - top + 1, kMaxBlockPixels / w));
+  return {left, top, w, h};
 }
 
 int64_t BlockBytes(const Block& b) { return kHeaderBytes + static_cast<int64_t>(b.w) * b.h; }
@@ -56,7 +59,7 @@ void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   if (buffer) {
     const Block b = BlockOf(x1, y1, x2, y2);
     auto* out = static_cast<uint8_t*>(buffer);
-    const int16_t hw = static_cast<int16_t>(b.w), hh = static_cast<int16_t>(b.h);
+    const uint16_t hw = static_cast<uint16_t>(b.w - 1), hh = static_cast<uint16_t>(b.h - 1);
     std::memcpy(out, &hw, 2);
     std::memcpy(out + 2, &hh, 2);
     uint8_t* data = out + kHeaderBytes;
@@ -76,12 +79,13 @@ void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
 void RestoreImage(int16_t x, int16_t y, const void* buffer, int16_t op) {
   if (buffer) {
     const auto* in = static_cast<const uint8_t*>(buffer);
-    int16_t w, h;
-    std::memcpy(&w, in, 2);
-    std::memcpy(&h, in + 2, 2);
+    uint16_t w1, h1;
+    std::memcpy(&w1, in, 2);
+    std::memcpy(&h1, in + 2, 2);
+    const int32_t w = int32_t{w1} + 1, h = int32_t{h1} + 1;
     const uint8_t* data = in + kHeaderBytes;
     int32_t c0, c1, r0, r1;
-    if (w > 0 && h > 0 && VisiblePart(x, y, w, h, c0, c1, r0, r1)) {
+    if (VisiblePart(x, y, w, h, c0, c1, r0, r1)) {
       Screen& s = machine.screen;
       const uint8_t mask = static_cast<uint8_t>(s.mode->colours - 1);
       for (int32_t row = r0; row < r1; ++row) {

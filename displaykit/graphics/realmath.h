@@ -3,8 +3,12 @@
 // Usage:
 //   int16_t column = Round16(u);   // halves away from zero
 //   int16_t step = Trunc16(20.0 * a);
+//   double y = Ln(x);              // natural logarithm; x <= 0 is a run-time stop
 //
 // A value whose conversion does not fit 16 bits is a run-time stop (overflow), never a wrap.
+// The logarithm of a non-positive number and the square root of a negative one are invalid
+// operations (207). The armed floating-point traps would catch the negative cases too, but the
+// logarithm of 0 raises division by zero in the maths library, not an invalid operation.
 #pragma once
 
 #include <cmath>
@@ -16,6 +20,16 @@ inline int16_t Round16(double v) {
   double r = std::round(v);  // std::round takes halves away from zero
   if (!(r >= -32768.0 && r <= 32767.0)) RunTimeStop(RunTimeError::Overflow);
   return static_cast<int16_t>(r);
+}
+
+inline double Ln(double x) {
+  if (!(x > 0.0)) RunTimeStop(RunTimeError::InvalidOperation);
+  return std::log(x);
+}
+
+inline double SquareRoot(double x) {
+  if (!(x >= 0.0)) RunTimeStop(RunTimeError::InvalidOperation);
+  return std::sqrt(x);
 }
 
 inline int16_t Trunc16(double v) {

@@ -23,8 +23,6 @@ const char* StopName(RunTimeError e) {
 }
 }  // namespace
 
-// Host sections nest; the run-time stop layer (armed by the host) may hook these to mask
-// the programs' arithmetic traps while host code runs.
 void (*hostSectionHook)(bool entering) = nullptr;
 
 void EnterHostSection() {
@@ -33,6 +31,7 @@ void EnterHostSection() {
 void LeaveHostSection() {
   if (--hostDepth == 0 && hostSectionHook) hostSectionHook(false);
 }
+bool InHostSection() { return hostDepth > 0; }
 
 void SetExitFunction(ExitFunction f) { exitFunction = f; }
 
@@ -42,8 +41,11 @@ void RequestStop(int code) {
 
 bool StopRequested() { return pendingStop != 0; }
 int RequestedStopCode() { return pendingStop - 1; }
+void ClearStopRequest() { pendingStop = 0; }
 
 void EndProgram(int code) {
+  // Everything from here on is the host finishing its files: no run-time stop may fire in it.
+  EnterHostSection();
   std::fflush(stdout);
   NotifyExit(code);
   std::fflush(stdout);
@@ -65,7 +67,9 @@ void* TakeHeap(size_t bytes) {
        machine.heapTaken > machine.heapLimit - static_cast<int64_t>(bytes))) {
     RunTimeStop(RunTimeError::OutOfMemory);
   }
+  EnterHostSection();
   void* p = std::calloc(1, bytes == 0 ? 1 : bytes);
+  LeaveHostSection();
   if (!p) RunTimeStop(RunTimeError::OutOfMemory);
   machine.heapTaken += static_cast<int64_t>(bytes);
   return p;

@@ -32,6 +32,17 @@ void* TakeHeap(size_t bytes);
 void RequestStop(int code);
 bool StopRequested();
 int RequestedStopCode();
+// Forgets a requested stop (tests that request one start clean with this).
+void ClearStopRequest();
+
+// Host sections: code of the host (observers, image and window libraries, the way out) runs
+// between EnterHostSection and LeaveHostSection; sections nest. The run-time stops armed by the
+// host trap only the programs' own arithmetic, so they hook these to mask the traps while host
+// code runs. EndProgram enters a section it never leaves.
+void EnterHostSection();
+void LeaveHostSection();
+bool InHostSection();
+extern void (*hostSectionHook)(bool entering);
 
 // Where EndProgram goes after the observers are told (tests may replace it; default std::exit).
 using ExitFunction = void (*)(int code);

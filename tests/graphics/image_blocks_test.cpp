@@ -57,7 +57,7 @@ TEST_P(RoundTripTest, BlockComesBackExactlyAndNothingElseChanges) {
       {-50, -50, -1, -1},     {W, H, static_cast<int16_t>(W + 30), static_cast<int16_t>(H + 30)},
       {-30, 5, static_cast<int16_t>(W + 30), 8},
       {-32768, -32768, -32760, -32760}, {32760, 32760, 32767, 32767},
-      {-100, 5, 32767, 6},    // wider than a block can be: cut at its right edge, still covers the screen
+      {-100, 5, 32767, 6},    // wider than 32767: the header still describes it
   };
   for (const Rect& r : rects) {
     FillScreen(1);
@@ -85,6 +85,40 @@ TEST_P(RoundTripTest, BlockComesBackExactlyAndNothingElseChanges) {
   }
 }
 
+// Blocks whose 16-bit corners lie far off the screen: wider or taller than 32767 pixels, up to
+// the whole 16-bit range. Their size must survive the buffer's header, or nothing comes back.
+TEST(ImageBlocksTest, BlocksBeyond32767PixelsRestoreExactly) {
+  const struct {
+    int16_t x1, y1, x2, y2;
+  } cases[] = {
+      {-11296, 0, 24688, 0},       // 35985 wide
+      {-32768, 5, 32767, 5},       // the whole 16-bit range: 65536 wide
+      {100, -32768, 100, 32767},   // 65536 high
+      {0, 0, 32767, 0},            // 32768 wide
+  };
+  for (const auto& c : cases) {
+    OpenTestScreen(InstalledAdapter::Ega, 3, 1);
+    SetDrawColour(9);
+    DrawLine(0, 0, 639, 349);
+    DrawLine(0, 5, 639, 5);
+    DrawLine(100, 0, 100, 349);
+    const std::string before = ScreenRegion(0, 0, 640, 350);
+    std::vector<uint8_t> buffer(static_cast<size_t>(ImageBytes(c.x1, c.y1, c.x2, c.y2)));
+    SaveImage(c.x1, c.y1, c.x2, c.y2, buffer.data());
+    int16_t kind = 3, mode = 1;
+    OpenGraphics(kind, mode);  // clears the screen
+    RestoreImage(c.x1 < c.x2 ? c.x1 : c.x2, c.y1 < c.y2 ? c.y1 : c.y2, buffer.data(), 0);
+    // Only the block's own pixels come back; outside it the screen stays clear.
+    for (int y = 0; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool inside = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
+        const char want = inside ? before[static_cast<size_t>(y) * 641 + x] : '.';
+        ASSERT_EQ(ScreenRegion(x, y, 1, 1)[0], want) << "block " << c.x1 << "," << c.y1 << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMode, RoundTripTest,
                          ::testing::Values(ModeCase{InstalledAdapter::Cga, 1, 2}, ModeCase{InstalledAdapter::Cga, 1, 4},
                                            ModeCase{InstalledAdapter::Ega, 3, 1},
@@ -102,11 +136,11 @@ TEST(SaveImage, BufferIsTheSizesThenThePixelsRowByRow) {
   EXPECT_EQ(ImageBytes(0, 1, 2, 2), 4 + 3 * 2);
   std::vector<uint8_t> buf(10);
   SaveImage(2, 2, 0, 1, buf.data());
-  int16_t bw, bh;
+  uint16_t bw, bh;  // width - 1 and height - 1
   std::memcpy(&bw, buf.data(), 2);
   std::memcpy(&bh, buf.data() + 2, 2);
-  EXPECT_EQ(bw, 3);
-  EXPECT_EQ(bh, 2);
+  EXPECT_EQ(bw, 2);
+  EXPECT_EQ(bh, 1);
   EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 4, buf.end()), (std::vector<uint8_t>{0, 9, 9, 4, 0, 0}));
 }
 
@@ -119,24 +153,31 @@ TEST(SaveImage, OffScreenPixelsAreSavedAsZero) {
   EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 4, buf.end()), (std::vector<uint8_t>{0, 0, 0, 3}));
 }
 
-TEST(ImageBytes, HugeRectanglesAreCutToWhatTheHeaderDescribes) {
+TEST(ImageBytes, HugeRectanglesKeepTheirWidthAndAreCutAtTheBottom) {
   OpenTestScreen(InstalledAdapter::Ega, 3, 1);
-  EXPECT_EQ(ImageBytes(-32768, -32768, 32767, 32767), 4 + 32767 * 32767);
-  EXPECT_EQ(ImageBytes(-32768, 0, 32767, 0), 4 + 32767);
-  EXPECT_EQ(ImageBytes(0, 32767, 0, -32768), 4 + 32767);
-  EXPECT_EQ(ImageBytes(-16383, 0, 16383, 0), 4 + 32767) << "the widest block that is not cut";
+  constexpr int32_t kMaxPixels = 64 << 20;
+  EXPECT_EQ(ImageBytes(-32768, -32768, 32767, 32767), 4 + kMaxPixels) << "65536 wide, 1024 rows kept";
+  EXPECT_EQ(ImageBytes(-32768, 0, 32767, 0), 4 + 65536);
+  EXPECT_EQ(ImageBytes(0, 32767, 0, -32768), 4 + 65536);
+  EXPECT_EQ(ImageBytes(-32768, -32768, 32767, -32768 + 1023), 4 + kMaxPixels) << "the largest block not cut";
 
   FillScreen(3);
   const std::vector<uint8_t> before = machine.screen.pixels;
   const std::vector<uint8_t> buf = SaveGuarded({-32768, 10, 32767, 11});
-  int16_t bw, bh;
+  uint16_t bw, bh;
   std::memcpy(&bw, buf.data(), 2);
   std::memcpy(&bh, buf.data() + 2, 2);
-  EXPECT_EQ(bw, 32767);
-  EXPECT_EQ(bh, 2);
-  // The cut block ends at x = -2, so restoring it at its corner leaves the screen alone.
+  EXPECT_EQ(bw, 65535);
+  EXPECT_EQ(bh, 1);
+  int16_t kind = 3, mode = 1;
+  OpenGraphics(kind, mode);  // clears the screen
   RestoreImage(-32768, 10, buf.data(), 0);
-  EXPECT_EQ(machine.screen.pixels, before);
+  for (int y = 0; y < 350; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const size_t i = static_cast<size_t>(y) * 640 + x;
+      ASSERT_EQ(machine.screen.pixels[i], y == 10 || y == 11 ? before[i] : 0) << x << "," << y;
+    }
+  }
 }
 
 TEST(RestoreImage, PlacesTheBlockAnywhereAndClips) {
@@ -174,13 +215,8 @@ TEST(RestoreImage, ExclusiveOrCombinesWithTheScreen) {
   EXPECT_EQ(ScreenRegion(0, 0, 2, 1), ".2\n");
 }
 
-TEST(RestoreImage, IgnoresABlockWithNoPixelsAndANullBuffer) {
+TEST(RestoreImage, IgnoresANullBuffer) {
   OpenTestScreen(InstalledAdapter::Cga, 1, 2);
-  uint8_t buf[8] = {};
-  const int16_t negative = -3, two = 2;
-  std::memcpy(buf, &negative, 2);
-  std::memcpy(buf + 2, &two, 2);
-  RestoreImage(0, 0, buf, 0);
   RestoreImage(0, 0, nullptr, 0);
   SaveImage(0, 0, 5, 5, nullptr);
   for (uint8_t p : machine.screen.pixels) ASSERT_EQ(p, 0);
