@@ -31,6 +31,9 @@
 namespace torvashow {
 
 bool colourMode = false;
+CurvePoint curvePoint;
+
+void ResetCurvePoint() { curvePoint = CurvePoint{}; }
 
 namespace {
 
@@ -50,7 +53,7 @@ void StartUp() {
   colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
   NewScreen();
-  // The crosshair's save buffer depends on the mode in force, so it comes after the first screen.
+  // The buffers are sized in the graphics mode in force, so they wait for the first screen.
   AllocCursorBuffers();
 }
 
@@ -94,15 +97,6 @@ void FieldScenes() {
   PanelLine("     through it.      ");
   Pause(3000);
 }
-
-// The point the crosshair travels to and the flow curve passes through, given for the CGA screen
-// of the current scene and then converted to the adapter's pixels.
-struct CurveScenePoint {
-  int16_t pointX = 0;
-  int16_t pointY = 0;
-  double zoomFactor = 0.0;  // what MoveCursorTo returns; this program does not use it otherwise
-};
-CurveScenePoint curvePoint;
 
 // Glides the crosshair to the point, then (after an optional pause) traces the flow curve through it.
 void GlideAndTrace(int16_t x, int16_t y, int32_t pauseBeforeTrace) {
@@ -194,7 +188,7 @@ void ResetFieldDemo() {
   ResetPanelText();
   ResetCursor();
   ResetProgramHooks();
-  curvePoint = CurveScenePoint{};
+  ResetCurvePoint();
 }
 
 int RunFieldDemo() {
