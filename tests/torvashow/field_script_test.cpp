@@ -425,7 +425,7 @@ TEST_P(FieldDemoOnAdapter, PlaysTheScriptFromStartUpToTheEnding) {
   EXPECT_TRUE(log.Calls("PlaceTextCursor").empty());
   for (const auto& c : log.Calls("DrawText")) EXPECT_EQ(c.text.find("SORRY"), std::string::npos) << c.text;
 
-  // The start-up left the field window and the hooks set for the crosshair scenes.
+  // The start-up left the field window, the crosshair and the hooks as the curve scenes need them.
   EXPECT_EQ(fieldWindow.xMin, -3.0);
   EXPECT_EQ(fieldWindow.yMax, 3.0);
   EXPECT_EQ(fieldWindow.escapeBand, 60.0);
