@@ -80,7 +80,11 @@ for c in "${cases[@]}"; do
         shown="" glides=$((glides + 1)) ;;
       DrawText)
         if [[ "$pen" == "1, $ready" ]]; then
-          if [[ "$colour" == 15 ]]; then shown=${args//\"/}; elif [[ "$args" == '"(,)"' ]]; then fresh=$((fresh + 1)); fi
+          if [[ "$colour" == 15 ]]; then
+            shown=${args//\"/}
+          elif [[ "$args" == '"(,)"' ]]; then
+            fresh=$((fresh + 1))
+          fi
         fi ;;
       DrawLine)
         IFS=',' read -r x1 y1 x2 y2 <<<"${args//, /,}"
@@ -113,7 +117,8 @@ for c in "${cases[@]}"; do
   expect_eq "$(trace_lines "$trace" DrawRectangle | grep -o '\[.*\]' | sort -u)" "[0, 0, $maxx, $maxy]" \
     "$adapter: rectangles round the screen"
   expect_eq "$(trace_lines "$trace" DrawRectangle | wc -l)" 3 "$adapter: rectangles"
-  expect_eq "$(trace_lines "$trace" DrawText | grep -c '"dy/dx = sin(x+y)"')" 1 "$adapter: label of the last curve"
+  expect_eq "$(trace_lines "$trace" DrawText | grep -c '"dy/dx = sin(x+y)"')" 1 \
+    "$adapter: label of the last curve"
   expect_eq "$(grep -c SORRY "$trace")" 0 "$adapter: instability messages"
   expect_eq "$(tail -n 2 "$trace" | head -n 1 | grep -o '"op": "[A-Za-z]*", "args": \[[0-9]*\]')" \
     '"op": "SetTextScreen", "args": [2]' "$adapter: ends in text mode"
@@ -122,6 +127,7 @@ done
 # Without the cursor delay the run lasts exactly its pauses.
 run "$TORVASHOW" --headless --adapter ega --cursor-delay 0 --trace "$work/nodelay.jsonl"
 expect_eq "$rc" 0 "no delay: exit code"
-expect_eq "$(tail -n 1 "$work/nodelay.jsonl" | grep -o '"t": [0-9]*')" '"t": 47900' "no delay: length of the run"
+expect_eq "$(tail -n 1 "$work/nodelay.jsonl" | grep -o '"t": [0-9]*')" '"t": 47900' \
+  "no delay: length of the run"
 
 finish

@@ -65,7 +65,9 @@ struct Scene {
 
 // The crosshair's arms: a vertical line, or a horizontal one of 13 pixels (no glide of the script
 // comes near the right edge, where an arm is cut). A flow-curve piece spans about 5 columns.
-bool IsCrosshairArm(const Segment& s) { return s.x1 == s.x2 || (s.y1 == s.y2 && std::abs(s.x2 - s.x1) == 12); }
+bool IsCrosshairArm(const Segment& s) {
+  return s.x1 == s.x2 || (s.y1 == s.y2 && std::abs(s.x2 - s.x1) == 12);
+}
 
 // The screens after start-up: each begins with an OpenGraphics; the two of adapter detection
 // and everything before the first screen are left out. A glide begins with MoveCursorTo reading
@@ -270,8 +272,8 @@ TEST_P(FieldDemoOnAdapter, PlaysTheScriptFromStartUpToTheEnding) {
        "field|rectangle|glide|pause 1000|curve|pause 3000|glide|curve|glide|curve|pause 4000", -1,
        a.fieldSegments, 3},
       {&a.colourOpen,
-       {"You can find curves   ", "  without drawing     ", "    the flow.         ", "You can read off      ",
-        "  coordinates of      ", "     crosshairs.      "},
+       {"You can find curves   ", "  without drawing     ", "    the flow.         ",
+        "You can read off      ", "  coordinates of      ", "     crosshairs.      "},
        "text|pause 2000|text|pause 3000", 60, 0, 0},
       // The border, the glide, the label, the curve.
       {&a.highResOpen, {"dy/dx = sin(x+y)"}, "rectangle|glide|text|curve|pause 4000", -1, 0, 1},
@@ -297,7 +299,8 @@ TEST_P(FieldDemoOnAdapter, PlaysTheScriptFromStartUpToTheEnding) {
     // A screen draws its field (closed by the rectangle round it), or a border alone, or nothing
     // but text; every other line belongs to a crosshair or a curve.
     const bool drawn = e.fieldSegments > 0 || e.glides > 0;
-    EXPECT_EQ(s.rectangles, drawn ? std::vector<std::vector<int32_t>>{border} : std::vector<std::vector<int32_t>>{});
+    using Rectangles = std::vector<std::vector<int32_t>>;
+    EXPECT_EQ(s.rectangles, drawn ? Rectangles{border} : Rectangles{});
     size_t crosshairAndCurves = 0;
     for (const Glide& g : s.glides) {
       crosshairAndCurves += g.arms.size() + g.curve.size();
@@ -330,7 +333,7 @@ TEST_P(FieldDemoOnAdapter, PlaysTheScriptFromStartUpToTheEnding) {
   for (size_t i = 0; i < glides.size(); ++i) {
     const Glide& g = *glides[i];
     const Point p = a.points[i];
-    SCOPED_TRACE("glide " + std::to_string(i) + " to (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
+    SCOPED_TRACE("glide " + std::to_string(i) + " to " + std::to_string(p.x) + "," + std::to_string(p.y));
     const auto positions = GlidePositions(p);
     ASSERT_EQ(g.steps, static_cast<int32_t>(positions.size()));
     EXPECT_EQ(g.delayMs, 15 * g.steps);
