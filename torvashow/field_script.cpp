@@ -1,5 +1,6 @@
 // The direction-field demonstration, played once from start to end: opening panels, the field of
-// flow lines, the panels about choosing a point, the closing panels and the ending.
+// flow lines, the panels about choosing a point, the flow curves through the points the crosshair
+// glides to, the closing panels and the ending.
 #include "torvashow/field_script.h"
 
 #include "displaykit/adapter_profile.h"
@@ -11,6 +12,7 @@
 #include "torvashow/demo_state.h"
 #include "torvashow/fehlberg_integrator.h"
 #include "torvashow/field_window.h"
+#include "torvashow/flow_tracer.h"
 #include "torvashow/slope_field.h"
 
 #ifndef TORVASHOW_CONTACT_LINE_1
@@ -29,6 +31,9 @@
 namespace torvashow {
 
 bool colourMode = false;
+CurvePoint curvePoint;
+
+void ResetCurvePoint() { curvePoint = CurvePoint{}; }
 
 namespace {
 
@@ -48,7 +53,8 @@ void StartUp() {
   colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
   NewScreen();
-  // The crosshair's save buffer is allocated here, once the crosshair cursor is in the display kit.
+  // The buffers are sized in the graphics mode in force, so they wait for the first screen.
+  AllocCursorBuffers();
 }
 
 void OpeningPanels() {
@@ -92,12 +98,54 @@ void FieldScenes() {
   Pause(3000);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The curve scenes go here, between the field scenes and the closing panels: the flow curves
-// through the points the crosshair glides to, the panel about reading off the crosshair's
-// coordinates, and the last curve on a bordered screen. They need the crosshair cursor, which
-// the display kit does not have yet; until then the script goes straight on to the closing panels.
-// ---------------------------------------------------------------------------------------------
+// Glides the crosshair to the point, then (after an optional pause) traces the flow curve through it.
+void GlideAndTrace(int16_t x, int16_t y, int32_t pauseBeforeTrace) {
+  curvePoint.pointX = x;
+  curvePoint.pointY = y;
+  ScaleToAdapter(curvePoint.pointX, curvePoint.pointY);
+  MoveCursorTo(curvePoint.pointX, curvePoint.pointY, curvePoint.zoomFactor);
+  if (pauseBeforeTrace > 0) Pause(pauseBeforeTrace);
+  TraceFlowCurve(curvePoint.pointX, curvePoint.pointY);
+}
+
+// Three flow curves over the field, the panel about curves without the field and the crosshair's
+// coordinates, and the last curve on an empty bordered screen with the equation as its label.
+void CurveScenes() {
+  colourMode = false;
+  adapterProfile.screenMode = kHighResGraphicsMode;
+  NewScreen();
+  DrawSlopeField();
+  GlideAndTrace(300, 80, 1000);
+  Pause(3000);
+  GlideAndTrace(300, 130, 0);
+  GlideAndTrace(214, 20, 0);
+  Pause(4000);
+
+  colourMode = true;
+  adapterProfile.screenMode = kColourGraphicsMode;
+  NewScreen();
+  panelY = 60;
+  PanelLine("You can find curves   ");
+  PanelLine("  without drawing     ");
+  PanelLine("    the flow.         ");
+  Pause(2000);
+  PanelLine("You can read off      ");
+  PanelLine("  coordinates of      ");
+  PanelLine("     crosshairs.      ");
+  Pause(3000);
+
+  colourMode = false;
+  adapterProfile.screenMode = kHighResGraphicsMode;
+  NewScreen();
+  curvePoint.pointX = 320;
+  curvePoint.pointY = 100;
+  ScaleToAdapter(curvePoint.pointX, curvePoint.pointY);
+  DrawRectangle(0, 0, adapterProfile.maxX, adapterProfile.maxY);
+  MoveCursorTo(curvePoint.pointX, curvePoint.pointY, curvePoint.zoomFactor);
+  WritePanelText(2, TextRowY(23), "dy/dx = sin(x+y)", kBitmapFont, 15);
+  TraceFlowCurve(curvePoint.pointX, curvePoint.pointY);
+  Pause(4000);
+}
 
 void ClosingPanels() {
   colourMode = true;
@@ -140,12 +188,14 @@ void ResetFieldDemo() {
   ResetPanelText();
   ResetCursor();
   ResetProgramHooks();
+  ResetCurvePoint();
 }
 
 int RunFieldDemo() {
   StartUp();
   OpeningPanels();
   FieldScenes();
+  CurveScenes();
   ClosingPanels();
   Ending();
   return 0;
