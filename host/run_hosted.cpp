@@ -1,23 +1,46 @@
 #include "host/run_hosted.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/gif_recorder.h"
 #include "host/options.h"
+#include "host/picture_dump.h"
+#include "host/signals.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
+#include "host/window_presenter.h"
 
 namespace {
 
 // The observers live for the whole run; EndProgram tells them to finish before the process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
+GifRecorder gifRecorder;
+PictureDump pictureDump;
+// Attached last, so that every recorder has seen a step of the timeline before the window waits.
+WindowPresenter windowPresenter;
+const char* programName = "";
 
 [[noreturn]] void FailAtStart(const ProgramInfo& info, const std::string& error) {
   std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
   std::exit(kExitBadUsage);
+}
+
+// Runs after every observer has finished: a recording that failed is reported, and a run that
+// otherwise played to the end says so with its exit code.
+void FinishRun(int code) {
+  bool failed = false;
+  for (const std::string* failure : {&gifRecorder.Failure(), &pictureDump.Failure()}) {
+    if (failure->empty()) continue;
+    std::fprintf(stderr, "%s: %s\n", programName, failure->c_str());
+    failed = true;
+  }
+  std::fflush(stderr);
+  if (failed && code == 0) std::exit(kExitOutputFault);
 }
 
 void PrepareMachine(const Settings& s) {
@@ -35,7 +58,9 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   int exitCode = 0;
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
 
+  programName = info.name;
   PrepareMachine(settings);
+  InstallStopSignals();
 
   // Every output is opened before anything is drawn, so a path that cannot be written ends the
   // run at once, with nothing half-written left behind.
@@ -48,6 +73,28 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(info, error);
     AttachObserver(&snapshotWriter);
   }
+  if (!settings.recordPath.empty()) {
+    if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
+      FailAtStart(info, error);
+    }
+    AttachObserver(&gifRecorder);
+  }
+  if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
+    if (!pictureDump.Open(dumpDir, error)) FailAtStart(info, error);
+    AttachObserver(&pictureDump);
+  }
+  if (!settings.headless) {
+    PresenterSettings window{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
+    if (windowPresenter.Open(window, error)) {
+      AttachObserver(&windowPresenter);
+    } else {
+      std::fprintf(stderr,
+                   "%s: no window could be opened (%s); playing without one: record the run with "
+                   "--record FILE.gif, or pass --headless to skip the window\n",
+                   info.name, error.c_str());
+    }
+  }
+  SetExitFunction(&FinishRun);
 
   EndProgram(info.script());
 }
