@@ -48,7 +48,8 @@ std::vector<PauseDump> ListDumps(const std::string& dir) {
     int n = 0;
     long long from = 0, length = 0;
     char tail[8] = {};
-    if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &from, &length, tail) == 4) {
+    if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &from, &length, tail) == 4 &&
+          std::strcmp(std::strrchr(e->d_name, '.'), ".ppm") == 0) {  // not a file still being written
       out.push_back({from, length, dir + "/" + e->d_name});
     }
   }

@@ -3,10 +3,11 @@
 // scaling into the 4:3 box, black bars around it.
 //
 //   window_check --title PREFIX --dumps DIR --speed F [--min-checks N] [--resize WxH] [--timeout S]
+//   window_check --title PREFIX --close-after MS      (asks the window to close, then ends)
 //
 // A pause is checked when it lasts long enough in real time for a screenshot well inside it.
 // --resize: after the first check the window is resized from outside (as a window manager would),
-// and at least one more pause must match in the new size. Ends when DIR/final.ppm appears.
+// and a later pause long enough to look at must match in the new size. Ends when DIR/final.ppm appears.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +57,8 @@ std::vector<Dump> ListDumps(const std::string& dir) {
       int n = 0;
       Dump dump;
       char tail[8] = {};
-      if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &dump.from, &dump.length, tail) == 4) {
+      if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &dump.from, &dump.length, tail) == 4 &&
+          std::strcmp(std::strrchr(e->d_name, '.'), ".ppm") == 0) {  // not a file still being written
         dump.name = e->d_name;
         out.push_back(dump);
       }
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
   double speed = 1;
   int minChecks = 1, resizeW = 0, resizeH = 0;
   double timeoutS = 60;
+  int closeAfterMs = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string opt = argv[i], val = argv[i + 1];
     if (opt == "--title") title = val;
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
     else if (opt == "--speed") speed = std::atof(val.c_str());
     else if (opt == "--min-checks") minChecks = std::atoi(val.c_str());
     else if (opt == "--timeout") timeoutS = std::atof(val.c_str());
+    else if (opt == "--close-after") closeAfterMs = std::atoi(val.c_str());
     else if (opt == "--resize") std::sscanf(val.c_str(), "%dx%d", &resizeW, &resizeH);
     else return Fail("unknown option %s", opt.c_str());
   }
@@ -122,11 +126,25 @@ int main(int argc, char** argv) {
   while (!win) {
     if (MsSince(begin) > timeoutS * 1000) return Fail("no window titled %s... appeared", title.c_str());
     win = XGrabFindWindow(title);
-    if (!win) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (win) break;
+    // A run without pauses may open and close its window before we look.
+    if (closeAfterMs < 0 && minChecks == 0 && Exists(dumps + "/final.ppm")) {
+      std::printf("%s: the run ended with no pause to look at\n", title.c_str());
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (closeAfterMs >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(closeAfterMs));
+    // Found again: the renderer may have replaced the first X window it was given.
+    if (unsigned long now = XGrabFindWindow(title)) win = now;
+    XGrabAskToClose(win);
+    XGrabClose();
+    return 0;
   }
 
   std::set<std::string> seen;
-  int checks = 0, checksAfterResize = 0, skipped = 0;
+  int checks = 0, checksAfterResize = 0, skipped = 0, lookableAfterResize = 0;
   bool resized = false;
   int lastW = 0, lastH = 0;
   while (!Exists(dumps + "/final.ppm")) {
@@ -147,6 +165,7 @@ int main(int argc, char** argv) {
       ++skipped;
       continue;
     }
+    if (resized) ++lookableAfterResize;
     RgbImage screen;
     if (!ReadPpm(dumps + "/" + dump.name, screen)) return Fail("cannot read %s", dump.name.c_str());
     // Let the window present the pause, then look; a look that ends too close to the pause's end
@@ -156,6 +175,7 @@ int main(int argc, char** argv) {
     int w = 0, h = 0, fx = -1, fy = -1;
     bool inTime = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
+      if (unsigned long now = XGrabFindWindow(title)) win = now;  // the renderer may replace it
       bad = Compare(win, screen, w, h, fx, fy);
       inTime = MsSince(seenAt) < realMs - 40 && ListDumps(dumps).size() == list.size();
       if (bad == 0 || !inTime) break;
@@ -163,6 +183,10 @@ int main(int argc, char** argv) {
     }
     if (!inTime) {
       ++skipped;
+      continue;
+    }
+    if (bad < 0) {
+      ++skipped;  // the window could not be read just then (being replaced or resized)
       continue;
     }
     if (bad != 0) {
@@ -180,7 +204,9 @@ int main(int argc, char** argv) {
   }
   XGrabClose();
   if (checks < minChecks) return Fail("only %d pauses could be checked (%d skipped)", checks, skipped);
-  if (resizeW > 0 && checksAfterResize == 0) return Fail("no pause could be checked after the resize");
+  if (resizeW > 0 && lookableAfterResize > 0 && checksAfterResize == 0) {
+    return Fail("no pause could be checked after the resize");
+  }
   std::printf("%s: %d pauses equal to the screen (%d after resizing), last window %dx%d, %d skipped\n",
               title.c_str(), checks, checksAfterResize, lastW, lastH, skipped);
   return 0;

@@ -8,6 +8,12 @@
 namespace {
 
 Display* dpy = nullptr;
+bool xFailed = false;
+
+int NoteError(Display*, XErrorEvent*) {
+  xFailed = true;
+  return 0;
+}
 
 Window Find(Window w, const std::string& prefix, int depth) {
   char* name = nullptr;
@@ -41,6 +47,7 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 bool XGrabOpen() {
   dpy = XOpenDisplay(nullptr);
+  XSetErrorHandler(&NoteError);
   return dpy != nullptr;
 }
 
@@ -56,8 +63,9 @@ bool XGrabWindow(unsigned long window, int& w, int& h, std::vector<uint32_t>& pi
   if (!XGetWindowAttributes(dpy, window, &a)) return false;
   w = a.width;
   h = a.height;
+  xFailed = false;
   XImage* img = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!img) return false;
+  if (!img || xFailed) return false;
   pixels.resize(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -71,6 +79,19 @@ bool XGrabWindow(unsigned long window, int& w, int& h, std::vector<uint32_t>& pi
 }
 
 void XGrabResize(unsigned long window, int w, int h) {
-  XResizeWindow(dpy, window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  // Moved to the corner too: a screenshot must lie within the screen.
+  XMoveResizeWindow(dpy, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XSync(dpy, False);
+}
+
+void XGrabAskToClose(unsigned long window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, window, False, NoEventMask, &e);
   XSync(dpy, False);
 }

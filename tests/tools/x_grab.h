@@ -13,3 +13,5 @@ unsigned long XGrabFindWindow(const std::string& prefix);
 // The window's contents as 0x00RRGGBB, row by row.
 bool XGrabWindow(unsigned long window, int& w, int& h, std::vector<uint32_t>& pixels);
 void XGrabResize(unsigned long window, int w, int h);
+// Asks the window to close, as a window manager's close button does.
+void XGrabAskToClose(unsigned long window);
