@@ -27,7 +27,7 @@
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/observer.h"
 
-inline constexpr int kFinalHoldMs = 250;
+inline constexpr int kFinalHoldMs = 150;
 
 struct PresenterSettings {
   const char* program = "";

@@ -37,6 +37,8 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& error
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is scaled here, exactly; the renderer only copies it one to one.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window's own framebuffer (shared memory on X11), not a GPU texture behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only a real desktop counts as a display: SDL would otherwise fall back to an invisible
   // off-screen driver. SDL_VIDEODRIVER, when set, still decides.
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -73,8 +75,11 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& error
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base.w * scale,
                              base.h * scale, flags);
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The picture is finished here and only copied one to one, which the plain window-surface
+    // renderer does as well as any: it starts in a few milliseconds (no GPU set-up, the window is
+    // not re-created) and gives exactly these pixels on every system.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (!window_ || !renderer_) {
     error = SDL_GetError();
