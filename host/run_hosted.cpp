@@ -6,17 +6,25 @@
 
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/gif_recorder.h"
 #include "host/options.h"
 #include "host/output_faults.h"
+#include "host/picture_dump.h"
 #include "host/runtime_stops.h"
+#include "host/signals.h"
 #include "host/snapshot_writer.h"
 #include "host/trace_writer.h"
+#include "host/window_presenter.h"
 
 namespace {
 
 // The observers live for the whole run; EndProgram tells them to finish before the process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
+GifRecorder gifRecorder;
+PictureDump pictureDump;
+// Attached last, so that every recorder has seen a step of the timeline before the window waits.
+WindowPresenter windowPresenter;
 const char* programName = "";
 
 // Where EndProgram goes once every observer has finished: an output that failed during the run
@@ -47,6 +55,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
 
   PrepareMachine(settings);
+  InstallStopSignals();
 
   // Every output is opened before anything is drawn, so a path that cannot be written ends the
   // run at once, with nothing half-written left behind.
@@ -58,6 +67,27 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   if (!settings.snapshotDir.empty()) {
     if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(error);
     AttachObserver(&snapshotWriter);
+  }
+  if (!settings.recordPath.empty()) {
+    if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
+      FailAtStart(error);
+    }
+    AttachObserver(&gifRecorder);
+  }
+  if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
+    if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);
+    AttachObserver(&pictureDump);
+  }
+  if (!settings.headless) {
+    PresenterSettings window{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
+    if (windowPresenter.Open(window, error)) {
+      AttachObserver(&windowPresenter);
+    } else {
+      std::fprintf(stderr,
+                   "%s: no window could be opened (%s); playing without one: record the run with "
+                   "--record FILE.gif, or pass --headless to skip the window\n",
+                   info.name, error.c_str());
+    }
   }
 
   SetExitFunction(&HostExit);

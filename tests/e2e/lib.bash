@@ -23,11 +23,13 @@ expect_eq() {  # actual expected what
 }
 
 # Runs a program with no stdin and a time limit; rc, out and err hold what happened, and
-# elapsed_ms the wall time it took.
+# elapsed_ms the wall time it took. Always headless: these tests are about what the programs do,
+# and must neither open a window nor wait in real time on a desktop (window_screenshot.sh and
+# no_display.sh look at the window and at running without a display).
 run() {
   local start end
   start=$(date +%s%N)
-  timeout 120 "$@" </dev/null >"$work/.out" 2>"$work/.err"
+  timeout 120 "$1" --headless "${@:2}" </dev/null >"$work/.out" 2>"$work/.err"
   rc=$?
   end=$(date +%s%N)
   elapsed_ms=$(((end - start) / 1000000))

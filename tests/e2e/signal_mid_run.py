@@ -64,7 +64,9 @@ def main():
                 chunk = read_some(fd, 0.1)
                 if chunk:
                     trace += chunk
-                elif chunk is None and proc.poll() is not None:
+                elif chunk == b"":
+                    break  # end of file: the program closed its trace
+                elif proc.poll() is not None:
                     # Whatever the writer left before closing has been read (or there was none).
                     rest = read_some(fd, 0)
                     if not rest:

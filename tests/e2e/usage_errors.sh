@@ -1,4 +1,4 @@
-"$LINTARSHOW" --trace /dev/stdout </dev/null >"$work/redirected.jsonl"
+"$LINTARSHOW" --headless --trace /dev/stdout </dev/null >"$work/redirected.jsonl"
 check_trace_shape "$work/redirected.jsonl" 0
 [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link after a redirected run"
 #!/usr/bin/env bash
@@ -76,7 +76,7 @@ if [[ -w /dev/full ]]; then
 fi
 
 # Standard output as the trace: a pipe is written in place, and the link /dev/stdout stays a link.
-"$LINTARSHOW" --trace /dev/stdout </dev/null 2>"$work/.err" | cat >"$work/piped.jsonl"
+"$LINTARSHOW" --headless --trace /dev/stdout </dev/null 2>"$work/.err" | cat >"$work/piped.jsonl"
 expect_eq "${PIPESTATUS[0]}" 0 "--trace /dev/stdout: exit code"
 check_trace_shape "$work/piped.jsonl" 0
 [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"

@@ -1,0 +1,112 @@
+// The one mapping from the emulated screen to the picture a person sees: window, recording and
+// tests all use it, so they agree to the pixel.
+//
+// Usage:
+//   Picture pic;  CapturePicture(machine, pic);          // the screen as it stands, indexed
+//   PictureRect box = Letterbox(windowW, windowH);        // the 4:3 area inside any output
+//   SharpScaler scaler;  scaler.Prepare(pic.width, pic.height, box.w, box.h);
+//   RgbImage out;  scaler.Scale(ToRgb(pic), out);        // or ScaleRect for a changed part
+//
+// Every screen of the period filled a 4:3 monitor whatever its pixel count, so each mode is shown
+// as a 4:3 picture: 320x200 pixels are 1.2 times taller than wide, 640x200 2.4, 640x350 1.37,
+// 720x348 1.55, 640x480 square.
+//
+// Sharp scaling (window and screenshots). Along each axis separately, with n source pixels and
+// N >= n picture pixels, picture pixel X covers the source span [X * n / N, (X + 1) * n / N).
+// Where that span lies inside one source pixel, X shows it as it is: a whole multiple is pure
+// repetition. Where it straddles the edge between source pixels i and i + 1, X mixes them by how
+// much of the span each covers: weight w = round(256 * ((X + 1) * n - (i + 1) * N) / n) for
+// i + 1 (0 and 256 count as unmixed). A pixel's colour is, per channel,
+//   ((c00 * (256 - wx) + c01 * wx) * (256 - wy) + (c10 * (256 - wx) + c11 * wx) * wy + 32768) >> 16
+// So every source edge gets at most one mixed pixel, and every source line the same total
+// weight: lines stay sharp and even. (A picture smaller than the source, N < n, which only a
+// window shrunk below the base size shows, takes the two source pixels nearest each pixel's
+// centre instead: u = ((2X + 1) * n - N) / (2N), in 1/256 steps, weight u mod 1 for the second.)
+//
+// Nearest scaling (recordings, which keep the mode's own colours): picture pixel X shows source
+// pixel floor((2X + 1) * n / (2N)). At 640x350 in 640x480, for example, every column is kept and
+// 130 of the 350 rows are shown twice, spread evenly down the picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "displaykit/graphics/adapters.h"
+#include "displaykit/graphics/machine.h"
+
+// What the screen shows at one moment, in its own pixels: the graphics framebuffer with the
+// mode's palette, or the text screen drawn with the 16 standard colours.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> indices;  // width * height, row by row from the top
+  std::vector<Rgb> palette;      // 2, 4 or 16 colours
+
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+void CapturePicture(const Machine& m, Picture& out);
+
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
+// The largest 4:3 area centred in an output of w x h pixels (black bars fill the rest):
+// width min(w, floor(h * 4 / 3)), height floor(width * 3 / 4).
+PictureRect Letterbox(int w, int h);
+
+// The picture size at scale 1 for an installed adapter: 640x480, or 720x540 for the Hercules
+// card, whose 720 columns are shown one to one.
+struct PictureSize {
+  int w;
+  int h;
+};
+PictureSize BasePictureSize(InstalledAdapter adapter);
+
+// Colours as 0x00RRGGBB.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+inline uint32_t PackRgb(Rgb c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
+void ToRgb(const Picture& pic, RgbImage& out);
+
+// The sharp scale of one axis: for each picture pixel, its two source pixels and the weight of
+// the second in 1/256 (0 when both are the same source pixel).
+struct SharpAxis {
+  std::vector<int32_t> s0;
+  std::vector<int32_t> s1;
+  std::vector<uint16_t> w;
+  void Prepare(int sourceSize, int pictureSize);
+  int Size() const { return static_cast<int>(s0.size()); }
+  // The picture pixels [first, last] that read any of source pixels [a, b]; first > last if none.
+  void Affected(int a, int b, int& first, int& last) const;
+};
+
+struct SharpScaler {
+  SharpAxis xs;
+  SharpAxis ys;
+  int sourceW = 0;
+  int sourceH = 0;
+  void Prepare(int srcW, int srcH, int outW, int outH);
+  // The whole picture; `out` is resized to the prepared size.
+  void Scale(const RgbImage& src, RgbImage& out) const;
+  // Only the picture pixels inside `rect` (out must already have the prepared size).
+  void ScaleRect(const RgbImage& src, PictureRect rect, RgbImage& out) const;
+  // The picture area that a change of the source pixels in `changed` touches.
+  PictureRect AffectedRect(PictureRect changed) const;
+};
+
+// Nearest scale of one axis: for each picture pixel, the source pixel it shows.
+std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
+
+// The smallest rectangle holding every pixel where two pictures of the same size differ
+// (by index); empty when they are equal.
+PictureRect ChangedRect(const Picture& a, const Picture& b);

@@ -1,0 +1,174 @@
+// Decodes a recording with giflib and checks it against the run it recorded.
+//
+//   gif_check FILE.gif [--timeline MS] [--dumps DIR]
+//
+// Always: the file decodes, every frame is left in place for the next, no delay is below 2
+// hundredths. --timeline: the delays add up to the timeline's length within 10 ms (a recording of
+// under 20 ms holds its one frame for the shortest delay). --dumps (a DEMO_PICTURE_DUMP directory
+// of the same run): the picture in the middle of every pause of 40 ms or more, and the last
+// frame, equal the dumped screens scaled by the nearest-pixel rule. Prints one summary line.
+#include <dirent.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/picture_dump.h"
+#include "host/picture_scaling.h"
+
+namespace {
+
+struct PauseDump {
+  long long from = 0;
+  long long length = 0;
+  std::string path;
+};
+
+__attribute__((format(printf, 1, 2))) int Fail(const char* fmt, ...) {
+  std::fprintf(stderr, "gif_check: ");
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stderr, fmt, args);
+  va_end(args);
+  std::fprintf(stderr, "\n");
+  return 1;
+}
+
+std::vector<PauseDump> ListDumps(const std::string& dir) {
+  std::vector<PauseDump> out;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = readdir(d)) {
+    int n = 0;
+    long long from = 0, length = 0;
+    char tail[8] = {};
+    if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &from, &length, tail) == 4 &&
+          std::strcmp(std::strrchr(e->d_name, '.'), ".ppm") == 0) {  // not a file still being written
+      out.push_back({from, length, dir + "/" + e->d_name});
+    }
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(), [](const PauseDump& a, const PauseDump& b) { return a.from < b.from; });
+  return out;
+}
+
+// The dumped screen as the recording should show it.
+bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
+  RgbImage src;
+  if (!ReadPpm(path, src)) return false;
+  std::vector<int32_t> cols = NearestAxis(src.width, W), rows = NearestAxis(src.height, H);
+  out.resize(static_cast<size_t>(W) * H);
+  for (int Y = 0; Y < H; ++Y) {
+    for (int X = 0; X < W; ++X) out[static_cast<size_t>(Y) * W + X] = src.pixels[static_cast<size_t>(rows[Y]) * src.width + cols[X]];
+  }
+  return true;
+}
+
+long long Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int W, int& firstX, int& firstY) {
+  long long n = 0;
+  firstX = firstY = -1;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (n++ == 0) {
+      firstX = static_cast<int>(i % W);
+      firstY = static_cast<int>(i / W);
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Fail("usage: gif_check FILE.gif [--timeline MS] [--dumps DIR]");
+  std::string path = argv[1], dumps;
+  long long timeline = -1;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    std::string opt = argv[i];
+    if (opt == "--timeline") timeline = std::atoll(argv[i + 1]);
+    else if (opt == "--dumps") dumps = argv[i + 1];
+    else return Fail("unknown option %s", opt.c_str());
+  }
+
+  int err = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+  if (!gif) return Fail("cannot open %s: %s", path.c_str(), GifErrorString(err));
+  if (DGifSlurp(gif) != GIF_OK) return Fail("%s does not decode: %s", path.c_str(), GifErrorString(gif->Error));
+  const int W = gif->SWidth, H = gif->SHeight;
+  if (gif->ImageCount < 1) return Fail("%s has no frames", path.c_str());
+
+  std::vector<PauseDump> pauses = dumps.empty() ? std::vector<PauseDump>{} : ListDumps(dumps);
+  size_t nextPause = 0;
+  int pausesChecked = 0;
+
+  std::vector<uint32_t> canvas(static_cast<size_t>(W) * H, 0), expected;
+  long long totalCs = 0, minDelay = 1 << 30;
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const SavedImage& img = gif->SavedImages[f];
+    GraphicsControlBlock gcb{};
+    if (DGifSavedExtensionToGCB(gif, f, &gcb) != GIF_OK) return Fail("frame %d has no timing", f);
+    if (gcb.DisposalMode != DISPOSE_DO_NOT) return Fail("frame %d is not left in place", f);
+    if (gcb.DelayTime < 2) return Fail("frame %d waits only %d hundredths", f, gcb.DelayTime);
+    const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+    if (!map) return Fail("frame %d has no colours", f);
+    const GifImageDesc& d = img.ImageDesc;
+    if (d.Left < 0 || d.Top < 0 || d.Left + d.Width > W || d.Top + d.Height > H) return Fail("frame %d leaves the canvas", f);
+    for (int y = 0; y < d.Height; ++y) {
+      for (int x = 0; x < d.Width; ++x) {
+        int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
+        if (index >= map->ColorCount) return Fail("frame %d uses a colour outside its table", f);
+        GifColorType c = map->Colors[index];
+        canvas[static_cast<size_t>(d.Top + y) * W + d.Left + x] = (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
+      }
+    }
+    const long long startCs = totalCs;
+    totalCs += gcb.DelayTime;
+    minDelay = std::min<long long>(minDelay, gcb.DelayTime);
+    // Pauses whose middle falls within this frame's time show this picture.
+    while (nextPause < pauses.size()) {
+      const PauseDump& p = pauses[nextPause];
+      if (p.length < 40) {
+        ++nextPause;
+        continue;
+      }
+      long long middleCs = (p.from + p.length / 2 + 5) / 10;
+      if (middleCs >= totalCs) break;
+      ++nextPause;
+      if (middleCs < startCs) return Fail("the pause at %lld ms fell between frames", p.from);
+      if (!Expected(p.path, W, H, expected)) return Fail("cannot read %s", p.path.c_str());
+      int fx, fy;
+      long long n = Differences(canvas, expected, W, fx, fy);
+      if (n) {
+        return Fail("frame %d, in the pause at %lld ms, has %lld pixels unlike the screen, the first at (%d, %d)",
+                    f, p.from, n, fx, fy);
+      }
+      ++pausesChecked;
+    }
+  }
+
+  if (!dumps.empty()) {
+    if (!Expected(dumps + "/final.ppm", W, H, expected)) return Fail("cannot read %s/final.ppm", dumps.c_str());
+    int fx, fy;
+    long long n = Differences(canvas, expected, W, fx, fy);
+    if (n) return Fail("the last frame has %lld pixels unlike the final screen, the first at (%d, %d)", n, fx, fy);
+  }
+  if (timeline >= 0) {
+    long long expect = std::max(timeline, 20LL);
+    if (std::llabs(totalCs * 10 - expect) > 10) {
+      return Fail("the delays add up to %lld ms, the timeline is %lld ms", totalCs * 10, expect);
+    }
+  }
+  struct stat st {};
+  stat(path.c_str(), &st);
+  std::printf("%s: %dx%d, %d frames, delays %lld ms, shortest %lld hundredths, %lld bytes, %d pauses compared\n",
+              path.c_str(), W, H, gif->ImageCount, totalCs * 10, minDelay, static_cast<long long>(st.st_size),
+              pausesChecked);
+  DGifCloseFile(gif, &err);
+  return 0;
+}

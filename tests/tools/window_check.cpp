@@ -1,0 +1,213 @@
+// Takes screenshots of a program's window from the X server during its pauses and compares each
+// with the screen dumped at that pause (DEMO_PICTURE_DUMP), scaled the documented way: sharp
+// scaling into the 4:3 box, black bars around it.
+//
+//   window_check --title PREFIX --dumps DIR --speed F [--min-checks N] [--resize WxH] [--timeout S]
+//   window_check --title PREFIX --close-after MS      (asks the window to close, then ends)
+//
+// A pause is checked when it lasts long enough in real time for a screenshot well inside it.
+// --resize: after the first check the window is resized from outside (as a window manager would),
+// and a later pause long enough to look at must match in the new size. Ends when DIR/final.ppm appears.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/picture_dump.h"
+#include "host/picture_scaling.h"
+#include "x_grab.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+__attribute__((format(printf, 1, 2))) int Fail(const char* fmt, ...) {
+  std::fprintf(stderr, "window_check: ");
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stderr, fmt, args);
+  va_end(args);
+  std::fprintf(stderr, "\n");
+  return 1;
+}
+
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+struct Dump {
+  std::string name;
+  long long from = 0, length = 0;
+};
+
+std::vector<Dump> ListDumps(const std::string& dir) {
+  std::vector<Dump> out;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      int n = 0;
+      Dump dump;
+      char tail[8] = {};
+      if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &dump.from, &dump.length, tail) == 4 &&
+          std::strcmp(std::strrchr(e->d_name, '.'), ".ppm") == 0) {  // not a file still being written
+        dump.name = e->d_name;
+        out.push_back(dump);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end(), [](const Dump& a, const Dump& b) { return a.name < b.name; });
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Pixels of the window unlike the expected picture; the first one's place in (fx, fy).
+long long Compare(unsigned long win, const RgbImage& screen, int& w, int& h, int& fx, int& fy) {
+  std::vector<uint32_t> got;
+  if (!XGrabWindow(win, w, h, got)) return -1;
+  PictureRect box = Letterbox(w, h);
+  SharpScaler scaler;
+  scaler.Prepare(screen.width, screen.height, box.w, box.h);
+  RgbImage scaled;
+  scaler.Scale(screen, scaled);
+  long long bad = 0;
+  fx = fy = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t want = 0;
+      if (x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h) {
+        want = scaled.pixels[static_cast<size_t>(y - box.y) * box.w + (x - box.x)];
+      }
+      if (got[static_cast<size_t>(y) * w + x] != want && bad++ == 0) {
+        fx = x;
+        fy = y;
+      }
+    }
+  }
+  return bad;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string title, dumps;
+  double speed = 1;
+  int minChecks = 1, resizeW = 0, resizeH = 0;
+  double timeoutS = 60;
+  int closeAfterMs = -1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string opt = argv[i], val = argv[i + 1];
+    if (opt == "--title") title = val;
+    else if (opt == "--dumps") dumps = val;
+    else if (opt == "--speed") speed = std::atof(val.c_str());
+    else if (opt == "--min-checks") minChecks = std::atoi(val.c_str());
+    else if (opt == "--timeout") timeoutS = std::atof(val.c_str());
+    else if (opt == "--close-after") closeAfterMs = std::atoi(val.c_str());
+    else if (opt == "--resize") std::sscanf(val.c_str(), "%dx%d", &resizeW, &resizeH);
+    else return Fail("unknown option %s", opt.c_str());
+  }
+  if (!XGrabOpen()) return Fail("cannot open the X display");
+  const auto begin = Clock::now();
+
+  unsigned long win = 0;
+  while (!win) {
+    if (MsSince(begin) > timeoutS * 1000) return Fail("no window titled %s... appeared", title.c_str());
+    win = XGrabFindWindow(title);
+    if (win) break;
+    // A run without pauses may open and close its window before we look.
+    if (closeAfterMs < 0 && minChecks == 0 && Exists(dumps + "/final.ppm")) {
+      std::printf("%s: the run ended with no pause to look at\n", title.c_str());
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (closeAfterMs >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(closeAfterMs));
+    // Found again: the renderer may have replaced the first X window it was given.
+    if (unsigned long now = XGrabFindWindow(title)) win = now;
+    XGrabAskToClose(win);
+    XGrabClose();
+    return 0;
+  }
+
+  std::set<std::string> seen;
+  int checks = 0, checksAfterResize = 0, skipped = 0, lookableAfterResize = 0;
+  bool resized = false;
+  int lastW = 0, lastH = 0;
+  while (!Exists(dumps + "/final.ppm")) {
+    if (MsSince(begin) > timeoutS * 1000) return Fail("the run did not end within %.0f s", timeoutS);
+    std::vector<Dump> list = ListDumps(dumps);
+    const Dump* fresh = nullptr;
+    for (const Dump& d : list) {
+      if (seen.insert(d.name).second) fresh = &d;  // the newest one is the pause on screen now
+    }
+    if (!fresh) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    const Dump dump = *fresh;
+    const auto seenAt = Clock::now();
+    const double realMs = static_cast<double>(dump.length) / speed;
+    if (realMs < 200) {
+      ++skipped;
+      continue;
+    }
+    if (resized) ++lookableAfterResize;
+    RgbImage screen;
+    if (!ReadPpm(dumps + "/" + dump.name, screen)) return Fail("cannot read %s", dump.name.c_str());
+    // Let the window present the pause, then look; a look that ends too close to the pause's end
+    // (or after the next one began) proves nothing either way and is not counted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    long long bad = -1;
+    int w = 0, h = 0, fx = -1, fy = -1;
+    bool inTime = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (unsigned long now = XGrabFindWindow(title)) win = now;  // the renderer may replace it
+      bad = Compare(win, screen, w, h, fx, fy);
+      inTime = MsSince(seenAt) < realMs - 40 && ListDumps(dumps).size() == list.size();
+      if (bad == 0 || !inTime) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!inTime) {
+      ++skipped;
+      continue;
+    }
+    if (bad < 0) {
+      ++skipped;  // the window could not be read just then (being replaced or resized)
+      continue;
+    }
+    if (bad != 0) {
+      return Fail("pause %s: %lld of %dx%d window pixels unlike the screen scaled, the first at (%d, %d)",
+                  dump.name.c_str(), bad, w, h, fx, fy);
+    }
+    ++checks;
+    lastW = w;
+    lastH = h;
+    if (resized) ++checksAfterResize;
+    if (resizeW > 0 && !resized) {
+      XGrabResize(win, resizeW, resizeH);
+      resized = true;
+    }
+  }
+  XGrabClose();
+  if (checks < minChecks) return Fail("only %d pauses could be checked (%d skipped)", checks, skipped);
+  if (resizeW > 0 && lookableAfterResize > 0 && checksAfterResize == 0) {
+    return Fail("no pause could be checked after the resize");
+  }
+  std::printf("%s: %d pauses equal to the screen (%d after resizing), last window %dx%d, %d skipped\n",
+              title.c_str(), checks, checksAfterResize, lastW, lastH, skipped);
+  return 0;
+}
