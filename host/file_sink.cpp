@@ -1,11 +1,15 @@
 #include "host/file_sink.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
-FileSink::~FileSink() { Abandon(); }
+FileSink::~FileSink() {
+  Abandon();
+}
 
 void FileSink::Fail(const char* what, int err) {
   if (failed_) return;
@@ -18,9 +22,40 @@ bool FileSink::Open(const std::string& path, std::string& error) {
   path_ = path;
   failed_ = false;
   error_.clear();
-  tempPath_ = path + ".partial-" + std::to_string(getpid());
-  file_ = std::fopen(tempPath_.c_str(), "wb");
+  tempPath_.clear();
+  if (path.empty()) {
+    failed_ = true;
+    error_ = "cannot write a file with an empty name";
+    error = error_;
+    return false;
+  }
+  // A directory cannot be replaced by a file; say so now, not when the run is over. A device or a
+  // pipe (/dev/null, a FIFO) is written directly: renaming a file over it would replace it. Through
+  // a symbolic link (/dev/stdout) the file it names is the one replaced, never the link itself.
+  std::string target = path;
+  struct stat st {};
+  bool direct = false;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      Fail("write", EISDIR);
+      error = error_;
+      return false;
+    }
+    direct = !S_ISREG(st.st_mode);
+  }
+  if (!direct) {
+    target_ = target;
+    tempPath_ = target + ".partial-" + std::to_string(getpid());
+  }
+  file_ = std::fopen(direct ? target.c_str() : tempPath_.c_str(), "wb");
   if (!file_) {
+    tempPath_.clear();
     Fail("write", errno);
     error = error_;
     return false;
@@ -52,12 +87,17 @@ bool FileSink::Commit(std::string& error) {
     return false;
   }
   Flush();
-  if (!failed_ && fsync(fileno(file_)) != 0 && errno != EINVAL) Fail("write", errno);
-  if (std::fclose(file_) != 0) Fail("write", errno ? errno : EIO);
+  // The data reach the disk before the name does, so a crash never leaves a whole-looking empty file.
+  if (!failed_ && !tempPath_.empty() && fsync(fileno(file_)) != 0 && errno != EINVAL) Fail("write", errno);
+  errno = 0;
+  if (std::fclose(file_) != 0 && !failed_) Fail("write", errno ? errno : EIO);
   file_ = nullptr;
-  if (!failed_ && std::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail("rename into", errno);
+  if (!failed_ && !tempPath_.empty() && std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    Fail("rename into", errno);
+  }
   if (failed_) {
-    std::remove(tempPath_.c_str());
+    if (!tempPath_.empty()) std::remove(tempPath_.c_str());
+    tempPath_.clear();
     error = error_;
     return false;
   }

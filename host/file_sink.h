@@ -49,6 +49,7 @@ class FileSink : public ByteSink {
  private:
   void Fail(const char* what, int err);
   std::string path_;
+  std::string target_;  // the file the rename replaces (path_, or what a symbolic link names)
   std::string tempPath_;
   FILE* file_ = nullptr;
   bool failed_ = false;

@@ -26,28 +26,47 @@ const std::map<std::string, Rgb> kPhosphors{
 const std::map<std::string, TerminalChoice> kTerminals{
     {"kitty", TerminalChoice::Kitty}, {"sixel", TerminalChoice::Sixel}, {"blocks", TerminalChoice::Blocks}};
 
+// An empty file or directory name would silently mean "no output", and the parser takes the next
+// word as the value even when it is an option (--trace --headless): both are usage errors.
+const CLI::Validator kOutputPath(
+    [](std::string& value) {
+      if (value.empty()) return std::string("the name is empty");
+      if (value[0] == '-')
+        return "the value is missing before " + value + " (write ./" + value + " for a file so named)";
+      return std::string();
+    },
+    "", "output path");
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
   CLI::App app{info.description, info.name};
   app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION);
-  app.footer("Exit codes: 0 played to the end; 1 graphics could not be started; 2 bad options or an output\n"
-             "that cannot be written; 74 an output failed during the run; 130/143 interrupted (SIGINT/SIGTERM);\n"
-             "200 division by zero; 203 out of memory; 205 overflow; 207 invalid floating point operation.");
+  app.footer(
+      "Exit codes: 0 played to the end; 1 graphics could not be started; 2 bad options or an output\n"
+      "that cannot be written; 74 an output failed during the run; 130/143 interrupted (SIGINT/SIGTERM);\n"
+      "200 division by zero; 203 out of memory; 205 overflow; 207 invalid floating point operation.");
 
   std::string adapter = "ega";
   app.add_option("--adapter", adapter, "Installed display adapter of the emulated PC")
       ->check(CLI::IsMember({"cga", "ega", "ega64", "hercules", "vga", "mcga", "none"}))
       ->default_str("ega");
   std::vector<std::string> rejected;
-  app.add_option("--reject-driver", rejected,
-                 "Make the registration of this driver or font fail (repeatable): CGA, EGA/VGA, Herc, SansSerif")
+  app.add_option(
+         "--reject-driver", rejected,
+         "Make the registration of this driver or font fail (repeatable): CGA, EGA/VGA, Herc, SansSerif")
       ->check(CLI::IsMember({"CGA", "EGA/VGA", "Herc", "SansSerif"}))
       ->take_all()
       ->allow_extra_args(false);
-  app.add_option("--snapshots", s.snapshotDir, "Write a PNG of the screen into DIR whenever a pause begins");
-  app.add_option("--trace", s.tracePath, "Write every graphics and console call to FILE as JSON Lines");
-  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF");
+  app.add_option("--snapshots", s.snapshotDir, "Write a PNG of the screen into DIR whenever a pause begins")
+      ->type_name("DIR")
+      ->check(kOutputPath);
+  app.add_option("--trace", s.tracePath, "Write every graphics and console call to FILE as JSON Lines")
+      ->type_name("FILE")
+      ->check(kOutputPath);
+  app.add_option("--record", s.recordPath, "Record the whole run as an animated GIF")
+      ->type_name("FILE.gif")
+      ->check(kOutputPath);
   app.add_option("--record-scale", s.recordScale, "Size multiplier of the GIF recording")
       ->check(CLI::Range(1, 4));
   app.add_flag("--headless", s.headless, "Never open a window and never wait");

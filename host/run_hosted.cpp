@@ -25,16 +25,17 @@ PictureDump pictureDump;
 WindowPresenter windowPresenter;
 const char* programName = "";
 
-[[noreturn]] void FailAtStart(const ProgramInfo& info, const std::string& error) {
-  std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+[[noreturn]] void FailAtStart(const std::string& error) {
+  traceWriter.Abandon();
+  std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
   std::exit(kExitBadUsage);
 }
 
-// Runs after every observer has finished: a recording that failed is reported, and a run that
-// otherwise played to the end says so with its exit code.
+// Runs after every observer has finished its files. An output that failed during the run is
+// reported, and a run that otherwise played to the end says so with its exit code.
 void FinishRun(int code) {
   bool failed = false;
-  for (const std::string* failure : {&gifRecorder.Failure(), &pictureDump.Failure()}) {
+  for (const std::string* failure : {&traceWriter.Failure(), &snapshotWriter.Failure(), &gifRecorder.Failure(), &pictureDump.Failure()}) {
     if (failure->empty()) continue;
     std::fprintf(stderr, "%s: %s\n", programName, failure->c_str());
     failed = true;
@@ -49,11 +50,13 @@ void PrepareMachine(const Settings& s) {
   for (Registration r : s.rejected) machine.rejects[static_cast<int>(r)] = true;
   machine.phosphor = s.phosphor;
   machine.heapLimit = s.heapLimit;
+  machine.cursorDelayMs = s.cursorDelayMs;
 }
 
 }  // namespace
 
 int RunHosted(int argc, char** argv, const ProgramInfo& info) {
+  programName = info.name;
   Settings settings;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
@@ -66,21 +69,21 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   // run at once, with nothing half-written left behind.
   std::string error;
   if (!settings.tracePath.empty()) {
-    if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(info, error);
+    if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(error);
     AttachObserver(&traceWriter);
   }
   if (!settings.snapshotDir.empty()) {
-    if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(info, error);
+    if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(error);
     AttachObserver(&snapshotWriter);
   }
   if (!settings.recordPath.empty()) {
     if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
-      FailAtStart(info, error);
+      FailAtStart(error);
     }
     AttachObserver(&gifRecorder);
   }
   if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
-    if (!pictureDump.Open(dumpDir, error)) FailAtStart(info, error);
+    if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);
     AttachObserver(&pictureDump);
   }
   if (!settings.headless) {

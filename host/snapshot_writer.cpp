@@ -1,13 +1,132 @@
-// Placeholder until the PNG writer lands.
 #include "host/snapshot_writer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "displaykit/graphics/machine.h"
+#include "displaykit/graphics/text_screen_image.h"
+#include "host/file_sink.h"
+#include "host/png_writer.h"
+
+namespace {
+
+std::string Cause(const std::string& dir, int err) {
+  return "cannot write snapshots into " + dir + ": " + std::strerror(err);
+}
+
+// mkdir -p, remembering what it made so a failed Open can take it back.
+bool MakeDirectories(const std::string& dir, std::vector<std::string>& made, int& err) {
+  std::string prefix;
+  size_t pos = 0;
+  while (pos <= dir.size()) {
+    size_t next = dir.find('/', pos);
+    if (next == std::string::npos) next = dir.size();
+    prefix = dir.substr(0, next);
+    pos = next + 1;
+    if (prefix.empty() || prefix == "." || prefix == "..") continue;
+    if (mkdir(prefix.c_str(), 0777) == 0) {
+      made.push_back(prefix);
+    } else if (errno != EEXIST) {
+      err = errno;
+      return false;
+    }
+  }
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    err = errno;
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    err = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+// Creating and removing a file is the only test that holds for every user and every file system.
+bool CanCreateFileIn(const std::string& dir, int& err) {
+  std::string probe = dir + "/.snapshot-probe-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string SnapshotName(int index, int64_t ms, bool final) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d-%06lldms%s.png", index, static_cast<long long>(ms),
+                final ? "-final" : "");
+  return name;
+}
 
 bool SnapshotWriter::Open(const std::string& dir, Rgb phosphor, std::string& error) {
   dir_ = dir;
   phosphor_ = phosphor;
-  (void)error;
+  count_ = 0;
+  finished_ = false;
+  failure_.clear();
+  if (dir.empty()) {
+    error = "cannot write snapshots: the directory name is empty";
+    return false;
+  }
+  std::vector<std::string> made;
+  int err = 0;
+  if (!MakeDirectories(dir, made, err) || !CanCreateFileIn(dir, err)) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    error = Cause(dir, err);
+    return false;
+  }
   return true;
 }
 
-void SnapshotWriter::OnAdvance(const Machine&, int64_t, int32_t, AdvanceKind) {}
+void SnapshotWriter::Write(const Machine& m, int64_t t, bool final) {
+  if (!failure_.empty()) return;  // after the first failure the series would have a gap
+  ++count_;
+  const std::string path = dir_ + "/" + SnapshotName(count_, t, final);
+  FileSink sink;
+  std::string error;
+  if (!sink.Open(path, error)) {
+    failure_ = error;
+    return;
+  }
+  bool ok;
+  if (m.graphicsOpen && m.screen.mode) {
+    ok = WriteScreenPng(sink, m.screen, m.draw.background, phosphor_, error);
+  } else {
+    // The text screen picture uses the EGA's standard colour indices.
+    const TextScreenImage text = RenderTextScreen(m);
+    std::array<Rgb, 16> palette{};
+    FillPalette(*FindMode(AdapterKind::Ega, 1), 0, phosphor_, palette);
+    ok = WriteIndexedPng(sink, {text.width, text.height, text.pixels, palette}, error);
+  }
+  if (!ok) {
+    failure_ = sink.Failed() ? sink.Error() : path + ": " + error;
+    sink.Abandon();
+    return;
+  }
+  if (!sink.Commit(error)) failure_ = error;
+}
 
-void SnapshotWriter::OnExit(const Machine&, int) {}
+void SnapshotWriter::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind kind) {
+  if (kind != AdvanceKind::Pause || finished_) return;
+  Write(m, from, false);
+}
+
+void SnapshotWriter::OnExit(const Machine& m, int) {
+  if (finished_) return;
+  Write(m, m.timeMs, true);
+  finished_ = true;
+}

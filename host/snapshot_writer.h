@@ -3,6 +3,9 @@
 //
 // Usage:
 //   SnapshotWriter snaps;  if (!snaps.Open(dir, phosphor, error)) ...;  AttachObserver(&snaps);
+//
+// While graphics is closed a pause shows the text screen, so that is what its snapshot holds.
+// The last picture, written on the way out, is named like 0012-064000ms-final.png.
 #pragma once
 
 #include <string>
@@ -10,18 +13,24 @@
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/observer.h"
 
+// The file name of snapshot number `index` (from 1) taken at virtual time `ms`.
+std::string SnapshotName(int index, int64_t ms, bool final);
+
 class SnapshotWriter : public MachineObserver {
  public:
-  // Creates the directory if needed and checks that it can be written.
+  // Creates the directory if needed (with its missing parents) and checks that it can be written.
   bool Open(const std::string& dir, Rgb phosphor, std::string& error);
   void OnAdvance(const Machine&, int64_t from, int32_t ms, AdvanceKind kind) override;
   void OnExit(const Machine&, int code) override;
+  // The first failure, as one line naming the file and the cause (empty when all is well).
   const std::string& Failure() const { return failure_; }
   int Count() const { return count_; }
 
  private:
+  void Write(const Machine& m, int64_t t, bool final);
   std::string dir_;
   Rgb phosphor_{};
   int count_ = 0;
+  bool finished_ = false;
   std::string failure_;
 };

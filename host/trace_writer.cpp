@@ -10,10 +10,18 @@ void AppendJsonString(std::string_view text, std::string& out) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c >= 0x7F) {
           char buf[8];
@@ -35,25 +43,29 @@ void FormatTraceLine(int64_t t, const CallRecord& call, std::string& out) {
   out += ", \"op\": \"";
   out += call.op;
   out += "\", \"args\": [";
-  int written = 0;
-  const int total = call.argCount + (call.textIndex >= 0 ? 1 : 0);
+  const int argCount = call.argCount < 6 ? call.argCount : 6;
+  const bool hasText = call.textIndex >= 0;
+  const int total = argCount + (hasText ? 1 : 0);
+  // A text position past the numbers puts the text last rather than losing it.
+  const int textAt = hasText ? (call.textIndex < total ? call.textIndex : total - 1) : -1;
   int numeric = 0;
   for (int i = 0; i < total; ++i) {
-    if (written++) out += ", ";
-    if (i == call.textIndex) {
+    if (i) out += ", ";
+    if (i == textAt) {
       AppendJsonString(call.text, out);
     } else {
       out += std::to_string(call.args[numeric++]);
     }
   }
   out += ']';
-  if (call.retCount > 0) {
+  const int retCount = call.retCount < 2 ? call.retCount : 2;
+  if (retCount > 0) {
     out += ", \"ret\": ";
-    if (call.retCount == 1) {
+    if (retCount == 1) {
       out += std::to_string(call.ret[0]);
     } else {
       out += '[';
-      for (int i = 0; i < call.retCount; ++i) {
+      for (int i = 0; i < retCount; ++i) {
         if (i) out += ", ";
         out += std::to_string(call.ret[i]);
       }
@@ -63,7 +75,16 @@ void FormatTraceLine(int64_t t, const CallRecord& call, std::string& out) {
   out += '}';
 }
 
-bool TraceWriter::Open(const std::string& path, std::string& error) { return sink_.Open(path, error); }
+bool TraceWriter::Open(const std::string& path, std::string& error) {
+  done_ = false;
+  failure_.clear();
+  return sink_.Open(path, error);
+}
+
+void TraceWriter::Abandon() {
+  sink_.Abandon();
+  done_ = true;
+}
 
 void TraceWriter::Put(const std::string& line) {
   if (done_) return;

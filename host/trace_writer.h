@@ -21,6 +21,8 @@ class TraceWriter : public MachineObserver {
   bool Open(const std::string& path, std::string& error);
   void OnCall(const Machine&, const CallRecord& call) override;
   void OnExit(const Machine&, int code) override;
+  // Drops the file unwritten (a run that ends before it starts leaves nothing behind).
+  void Abandon();
   // Finished file, or the first failure (empty when all is well).
   const std::string& Failure() const { return failure_; }
 

@@ -6,7 +6,10 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/panel_text.h"
 #include "displaykit/program_hooks.h"
+#include "lintarshow/demo_screens.h"
 #include "lintarshow/demo_state.h"
+#include "lintarshow/plot_arena.h"
+#include "lintarshow/plot_frame.h"
 
 #ifndef LINTARSHOW_COPYRIGHT_LINE
 #define LINTARSHOW_COPYRIGHT_LINE "(C) Kelmor Software"
@@ -52,6 +55,48 @@ void ProductFamilyScene() {
   Pause(4000);
 }
 
+void RectangularScene() {
+  SetScreenMode();
+  panelY = 0;
+  Line(0, "WITH LINTAR YOU CAN   ", 3, 3);
+  Line(0, "  GRAPH IN            ", 3, 3);
+  Line(0, "     RECTANGULAR      ", 3, 3);
+  Line(0, "     COORDINATES      ", 3, 3);
+  Pause(500);
+  Line(0, " ", 3, 3);
+  Line(0, "    Y = SIN(X)        ", 3, 3);
+  Line(0, "    Y = SIN(4*X)      ", 3, 3);
+  Pause(2500);
+  ShowRectangularScreen();
+  Pause(4000);
+}
+
+void PolarScene() {
+  ColourScene();
+  panelY = 60;
+  Line(0, "     OR GRAPH IN      ", 3, 3);
+  Line(0, "  POLAR COORDINATES   ", 3, 3);
+  Line(0, " ", 3, 3);
+  Line(0, "R = SIN(6*T)          ", 3, 3);
+  Pause(2500);
+  ShowPolarScreen();
+  Pause(4000);
+}
+
+// Leaves colourMode false and the high-resolution screen open; the next scene must switch back.
+void ParametricScene() {
+  ColourScene();
+  panelY = 60;
+  Line(0, "OR GRAPH IN           ", 3, 3);
+  Line(0, "PARAMETRIC COORDINATES", 3, 3);
+  Line(0, "", 3, 3);  // draws nothing, but moves the next line down
+  Line(0, "X = COS(3*T)          ", 3, 3);
+  Line(0, "Y = SIN(5*T)          ", 3, 3);
+  Pause(2500);
+  ShowParametricScreen();
+  Pause(4000);
+}
+
 void Ending() {
   CloseGraphics();
   SetTextScreen(2);
@@ -65,6 +110,8 @@ void ResetCurveDemo() {
   ResetPanelText();
   ResetCursor();
   ResetProgramHooks();
+  ResetPlotState();
+  ResetPlotArena();
 }
 
 void InitCurveDemo() {
@@ -73,6 +120,9 @@ void InitCurveDemo() {
   crosshairMode = false;
   colourMode = false;
   programHooks.colourMode = &colourMode;
+  programHooks.pixelToWorld = &ZoomFramePixelToWorld;
+  // Last: the plot colours depend on the adapter just detected.
+  InitPlotState();
 }
 
 int RunCurveDemo() {
@@ -81,6 +131,9 @@ int RunCurveDemo() {
 
   TitleScene();
   ProductFamilyScene();
+  RectangularScene();
+  PolarScene();
+  ParametricScene();
 
   Ending();
   return 0;

@@ -24,7 +24,13 @@ enum class InstalledAdapter : uint8_t {
   Mcga,      // Multi-Color Graphics Array: shows CGA modes and its own 640x480 2-colour mode
 };
 
-// Adapter kind codes as OpenGraphics takes and reports them.
+// Adapter kind codes as OpenGraphics takes and reports them, with what detection reports for
+// each installed adapter (kind, best mode):
+//   cga (1, 4)   ega (3, 1)   ega64 (4, 1)   hercules (7, 0)
+//   vga (9, 2): the start-up folds 9 to CGA and a VGA shows the CGA modes, so it runs as a CGA;
+//   mcga (2, 5): the start-up folds 2 to CGA and retries with mode 5, which the CGA driver lacks,
+//     so that open fails and the program ends with exit code 1 and no output;
+//   none: kind GraphicsErrorCode::NoAdapter, mode left as it was; the retry fails as well.
 namespace AdapterKind {
 inline constexpr int16_t Detect = 0;
 inline constexpr int16_t Cga = 1;
@@ -52,11 +58,17 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// The colours a mode shows, by framebuffer index.
+// The colours a mode shows, by framebuffer index. Index 0 shows the background colour
+// (SetBackgroundColour, one of the EGA's 16) on the EGA modes and the CGA 4-colour mode, black
+// elsewhere. Mode table: CGA mode 2 (320x200) CgaCyanMagentaWhite; CGA mode 4 (640x200)
+// BlackWhite; EGA mode 1 (640x350) EgaStandard; EGA64 mode 1 (640x350 in 4 colours)
+// CgaCyanMagentaWhite; Hercules mode 0 (720x348) Phosphor; VGA mode 2 (640x480) EgaStandard;
+// MCGA mode 5 (640x480) BlackWhite.
 enum class PaletteKind : uint8_t {
   CgaCyanMagentaWhite,  // CGA 4-colour palette, high intensity: black, light cyan, light magenta, white
-  BlackWhite,           // CGA 640x200 and MCGA 640x480: black and white
-  EgaStandard,          // the EGA's 16 standard colours
+  BlackWhite,           // black and white (CGA 640x200, MCGA 640x480)
+  EgaStandard,          // the EGA's 16 standard colours (black, blue, green, cyan, red, magenta, brown,
+                        // light grey, dark grey, then the light versions, yellow, white)
   Phosphor,             // Hercules: black and the monitor's phosphor colour (green unless the host picks another)
 };
 
@@ -66,7 +78,8 @@ struct ModeInfo {
   int16_t width;
   int16_t height;
   int16_t colours;   // 2, 4 or 16; framebuffer indices are colour numbers masked to colours - 1
-  int16_t cellHeight;  // pixel rows of one console text cell drawn on this screen (8 or 14)
+  int16_t cellHeight;  // pixel rows of one console text cell drawn on this screen (8 CGA, 14 EGA and
+                       // Hercules, 16 on the 480-row modes)
   PaletteKind palette;
   std::string_view name;
 };

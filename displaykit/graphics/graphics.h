@@ -49,16 +49,25 @@ void MovePen(int16_t x, int16_t y);
 int16_t PenX();
 int16_t PenY();
 
-// font 0 or 3; direction 0 = horizontal; size 1..10 (stroked: 4 = design size, 5 = 4/3, 3 = 3/4).
+// font 0 (8x8 bitmap, size n = n x n blocks) or 3 (stroked: 4 = design size, 5 = 4/3, 3 = 3/4;
+// the full table is in text_metrics.h); size 1..10, others taken as the nearest. The stroked font
+// before RegisterLinkedFont sets FontNotRegistered, any other number UnknownFont; both fall back
+// to font 0 at the size asked. direction is recorded; text is always drawn horizontally.
 void SetTextFont(int16_t font, int16_t direction, int16_t size);
-// Draws with its top-left at the pen, only the letter pixels, in the drawing colour; PenX advances
-// by the text's width. Any bytes are accepted: a character the font lacks draws nothing but advances.
+// Draws with its top-left at the pen (the stroked font: the top of the capitals), only the letter
+// pixels, in the drawing colour; PenX advances by the text's width, held within 16 bits. Any
+// bytes are accepted: a character the font lacks draws nothing but advances (the bitmap font: its
+// 8 x size cell; the stroked font: the width of its space).
 void DrawText(std::string_view text);
-// Width in pixels that DrawText would advance the pen with the current font and size.
+// Width in pixels that DrawText would advance the pen with the current font and size (at most
+// 32767). The stroked font's width is the sum of the design advances, scaled and rounded once.
 int16_t TextWidth(std::string_view text);
 
 // Saved blocks: ImageBytes tells the buffer size for a rectangle in the current mode; SaveImage
-// copies the block into the buffer; RestoreImage puts it back with its top-left at (x, y).
+// copies the block into the buffer; RestoreImage puts it back with its top-left at (x, y). Any
+// rectangle works, also off the screen (those pixels save as 0 and are never written back). A
+// block holds at most 32767 x 32767 pixels: a larger rectangle keeps its top-left corner and is
+// cut at the right or bottom, and ImageBytes already reports the cut size.
 // op 0 = plain copy (the only operation the programs use); 1 xor, 2 or, 3 and, 4 not-copy.
 int32_t ImageBytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer);
@@ -66,6 +75,11 @@ void RestoreImage(int16_t x, int16_t y, const void* buffer, int16_t op);
 
 // The only timing of the programs: advances the virtual timeline by ms.
 void Pause(int32_t ms);
+
+// The fixed delay after one step of the gliding cursor, so that a person can follow the glide
+// (the programs' own timing is only Pause). Traced as its own operation, never as a Pause. With
+// ms = 0 it is still traced but takes no time; a requested stop is honoured either way.
+void CursorDelay(int32_t ms);
 
 // Advances the timeline (Pause and the cursor's step delay use it): observers see the screen as it
 // stands for ms milliseconds; a requested stop ends the program here.

@@ -147,6 +147,11 @@ void Pause(int32_t ms) {
   AdvanceTimeline(ms, AdvanceKind::Pause);
 }
 
+void CursorDelay(int32_t ms) {
+  TraceCall("CursorDelay", {ms});
+  AdvanceTimeline(ms, AdvanceKind::CursorDelay);
+}
+
 uint8_t PixelAt(int x, int y) {
   const Screen& s = machine.screen;
   if (!machine.graphicsOpen || x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;

@@ -68,6 +68,9 @@ struct Machine {
   bool rejects[static_cast<int>(Registration::Count)] = {};
   Rgb phosphor = kPhosphorGreen;
   int64_t heapLimit = -1;      // bytes the program may take from the heap; -1 = no limit
+  // Timeline milliseconds that each step of the gliding cursor takes (0 = none). 15 ms makes a
+  // typical glide of 46 steps last 0.69 s: slow enough to follow, short beside the pauses.
+  int32_t cursorDelayMs = 15;
 
   // Registrations made by the program.
   bool registered[static_cast<int>(Registration::Count)] = {};

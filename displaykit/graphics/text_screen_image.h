@@ -3,8 +3,11 @@
 // Usage:
 //   TextScreenImage img = RenderTextScreen(machine);   // indices: 0 black, 7 grey, 8 dark grey, 15 white
 //
-// Cells are 8 pixels wide and 14 high (8 high on CGA, as that adapter's text mode shows them),
-// drawn with the matching bitmap face; colours are the EGA's 16 standard ones.
+// Cells are 8 pixels wide and 14 high (8 high when the installed adapter is a CGA, as that
+// adapter's text mode shows them), drawn with the matching bitmap face (8x8 or 8x14). Each cell's
+// attribute gives the colours as the PC's text attributes do: the low four bits the letter, the
+// next three the cell's background (0x07 grey on black, 0x08 dark grey on black). Indices are the
+// EGA's 16 standard colours.
 #pragma once
 
 #include <cstdint>

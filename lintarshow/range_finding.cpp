@@ -1,0 +1,48 @@
+#include "lintarshow/range_finding.h"
+
+#include <cmath>
+
+#include "displaykit/adapter_profile.h"
+#include "lintarshow/curves.h"
+#include "lintarshow/plot_frame.h"
+
+namespace lintarshow {
+
+CurveRange FindCurveRange() {
+  const PlotFrame& frame = *plotState.sceneFrame;
+  double xMax = 0.0;
+  double yMax = 0.0;
+  for (int16_t i = 1; i <= plotState.curveCount; ++i) {
+    // At fitting time every curve is one piece.
+    const CurvePiece& piece = *frame.curves[i];
+    double t = piece.tStart;
+    const double h = frame.paramStep;
+    do {
+      const double ax = std::fabs(CurveX(i, t));
+      const double ay = std::fabs(CurveY(i, t));
+      if (ax > xMax) xMax = ax;
+      if (ay > yMax) yMax = ay;
+      t = t + h;
+      if (t > piece.tEnd) t = piece.tEnd;
+    } while (!(t >= piece.tEnd));
+  }
+  if (yMax == 0.0) yMax = 1.0;
+  if (xMax == 0.0) xMax = 1.0;
+  xMax = xMax * 1.04;
+  yMax = yMax * 1.1;
+  return {xMax, yMax};
+}
+
+void FitFrameToCurves() {
+  PlotFrame& frame = *plotState.sceneFrame;
+  frame.level = 1;
+  frame.child = nullptr;
+  frame.parent = nullptr;
+  const CurveRange range = FindCurveRange();
+  frame.xLeft = -range.xMax;
+  frame.yTop = range.yMax;
+  frame.xScale = adapterProfile.maxX / (2.0 * range.xMax);
+  frame.yScale = adapterProfile.maxY / (2.0 * range.yMax);
+}
+
+}  // namespace lintarshow

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Every way graphics start-up can fail, on both programs: a rejected driver or font prints its one
+# line and exits 1; an adapter that cannot be started exits 1 silently. The trace still ends with
+# the exit record.
+source "$E2E_TOOLS/lib.bash"
+
+for prog in "$LINTARSHOW" "$TORVASHOW"; do
+  name="${prog##*/}"
+
+  for adapter in none mcga; do
+    trace="$work/$name-$adapter.jsonl"
+    run "$prog" --adapter "$adapter" --trace "$trace"
+    expect_eq "$rc" 1 "$name --adapter $adapter: exit code"
+    expect_eq "$out" "" "$name --adapter $adapter: standard output"
+    expect_eq "$err" "" "$name --adapter $adapter: standard error"
+    check_trace_shape "$trace" 1
+    [[ -z "$(trace_lines "$trace" DrawText)" ]] || fail "$name --adapter $adapter: drew text"
+    run "$prog" --adapter "$adapter"
+    expect_eq "$rc:$out:$err" "1::" "$name --adapter $adapter without trace"
+  done
+
+  # Each rejected registration, on the adapter that would use it and on the default one.
+  for pair in "CGA cga" "CGA ega" "EGA/VGA ega" "EGA/VGA cga" "Herc hercules" "Herc ega" "SansSerif ega" \
+    "SansSerif cga"; do
+    read -r reject adapter <<<"$pair"
+    trace="$work/$name-reject.jsonl"
+    run "$prog" --adapter "$adapter" --reject-driver "$reject" --trace "$trace"
+    expect_eq "$rc" 1 "$name --reject-driver $reject ($adapter): exit code"
+    expect_eq "$out" "${reject}Wrong graphics adapter: program terminated." \
+      "$name --reject-driver $reject ($adapter): standard output"
+    expect_eq "$(od -An -c "$work/.out" | tr -d ' \n' | tail -c 2)" '\n' "$name: the line ends with a newline"
+    expect_eq "$err" "" "$name --reject-driver $reject: standard error"
+    check_trace_shape "$trace" 1
+    expect_eq "$(trace_lines "$trace" OpenGraphics)" "" "$name --reject-driver $reject: graphics opened"
+  done
+
+  # Two rejections: the first registration that fails decides, and only one line is printed.
+  run "$prog" --reject-driver Herc --reject-driver CGA
+  expect_eq "$rc:$out" "1:CGAWrong graphics adapter: program terminated." "$name: two rejections"
+done
+
+finish

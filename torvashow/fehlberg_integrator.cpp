@@ -1,0 +1,97 @@
+#include "torvashow/fehlberg_integrator.h"
+
+#include <cmath>
+
+#include "displaykit/adapter_profile.h"
+#include "torvashow/field_window.h"
+
+namespace torvashow {
+
+FehlbergTable fehlbergTable;
+
+void ResetFehlbergTable() { fehlbergTable = FehlbergTable{}; }
+
+void InitFehlbergTable() {
+  FehlbergTable& t = fehlbergTable;
+  const double node[kFehlbergStages] = {0.0, 1.0 / 4.0, 3.0 / 8.0, 12.0 / 13.0, 1.0, 1.0 / 2.0};
+  const double stageWeight[kFehlbergStages][kFehlbergStages - 1] = {
+      {},
+      {1.0 / 4.0},
+      {3.0 / 32.0, 9.0 / 32.0},
+      {1932.0 / 2197.0, -7200.0 / 2197.0, 7296.0 / 2197.0},
+      {439.0 / 216.0, -8.0, 3680.0 / 513.0, -845.0 / 4104.0},
+      {-8.0 / 27.0, 2.0, -3544.0 / 2565.0, 1859.0 / 4104.0, -11.0 / 40.0},
+  };
+  const double fourthOrderWeight[kFehlbergStages] = {25.0 / 216.0, 0.0, 1408.0 / 2565.0, 2197.0 / 4104.0,
+                                                     -1.0 / 5.0, 0.0};
+  const double errorWeight[kFehlbergStages] = {1.0 / 360.0, 0.0, -128.0 / 4275.0, -2197.0 / 75240.0,
+                                               1.0 / 50.0, 2.0 / 55.0};
+  for (int i = 0; i < kFehlbergStages; ++i) {
+    t.node[i] = node[i];
+    for (int j = 0; j < kFehlbergStages - 1; ++j) t.stageWeight[i][j] = stageWeight[i][j];
+    t.fourthOrderWeight[i] = fourthOrderWeight[i];
+    t.errorWeight[i] = errorWeight[i];
+  }
+  t.tol = 1.0 / 640.0;
+  t.hMin = fieldWindow.minStep;
+  const FieldWindow& w = fieldWindow;
+  t.slopeMultiplier = (w.xScale / w.yScale) * ((w.xMax - w.xMin) / (w.yMax - w.yMin)) *
+                      static_cast<double>(adapterProfile.maxY) / static_cast<double>(adapterProfile.maxX);
+}
+
+void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
+                 double& hNext, bool& ok) {
+  const FehlbergTable& t = fehlbergTable;
+  const RightHandSide f = t.rightHandSide;
+  const double* const a = t.node;
+  const double(*const b)[kFehlbergStages - 1] = t.stageWeight;
+  const double* const c = t.fourthOrderWeight;
+  const double* const e = t.errorWeight;
+
+  double x = x0;
+  double y = y0;
+  bool shortened = false;
+  const double tol32 = tol / 32;
+
+  for (;;) {
+    const double k1 = t.slopeMultiplier * f(x, y);
+    const double k2 = t.slopeMultiplier * f(x + a[1] * h, y + h * (b[1][0] * k1));
+    const double k3 = t.slopeMultiplier * f(x + a[2] * h, y + h * (b[2][0] * k1 + b[2][1] * k2));
+    const double k4 = t.slopeMultiplier * f(x + a[3] * h, y + h * (b[3][0] * k1 + b[3][1] * k2 + b[3][2] * k3));
+    const double k5 = t.slopeMultiplier *
+                      f(x + a[4] * h, y + h * (b[4][0] * k1 + b[4][1] * k2 + b[4][2] * k3 + b[4][3] * k4));
+    const double k6 =
+        t.slopeMultiplier *
+        f(x + a[5] * h, y + h * (b[5][0] * k1 + b[5][1] * k2 + b[5][2] * k3 + b[5][3] * k4 + b[5][4] * k5));
+
+    // The weights of k2 are zero in both rows.
+    const double error = std::abs(h * (e[0] * k1 + e[2] * k3 + e[3] * k4 + e[4] * k5 + e[5] * k6));
+    if (error > std::abs(h) * tol) {
+      h = h / 2;
+      if (std::abs(h) < hMin) {
+        ok = false;
+        return;
+      }
+      continue;
+    }
+
+    x = x + h;
+    y = y + h * (c[0] * k1 + c[2] * k3 + c[3] * k4 + c[4] * k5);
+    if (std::abs(xEnd - x) <= fieldWindow.minStep) break;
+
+    if (error <= std::abs(h) * tol32) h = 2 * h;
+    // A step cut short to land on xEnd would otherwise become the caller's next step: hand back
+    // the step in force before the cut.
+    shortened = std::abs(h) > std::abs(xEnd - x);
+    if (shortened) {
+      hNext = h;
+      h = xEnd - x;
+    }
+  }
+
+  if (!shortened) hNext = h;
+  yEnd = y;
+  ok = true;
+}
+
+}  // namespace torvashow

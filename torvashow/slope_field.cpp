@@ -1,0 +1,47 @@
+#include "torvashow/slope_field.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "displaykit/adapter_profile.h"
+#include "displaykit/graphics/graphics.h"
+#include "displaykit/graphics/realmath.h"
+#include "torvashow/field_window.h"
+
+namespace torvashow {
+
+double Slope(double x, double y) { return std::sin(x + y); }
+
+void DrawSlopeField() {
+  const FieldWindow& w = fieldWindow;
+  const AdapterProfile& p = adapterProfile;
+  SetDrawColour(w.fieldColour);
+  fieldWindow.escapeBand = (w.yMax - w.yMin) * 10;
+
+  // A horizontal segment spans 2L + 1 columns; c is L scaled by the ratio of pixel rows to pixel
+  // columns, so every segment has the same length on the screen whatever its slope.
+  const double halfLength = 8.0;
+  const double c = halfLength * p.aspectNum / p.aspectDen;
+  // World slope to pixel slope (rows per column, rows counted upwards).
+  const double r = ((w.xMax - w.xMin) * p.maxY) / ((w.yMax - w.yMin) * p.maxX);
+  const int16_t columnStep = Trunc16(20.0);
+  const int16_t rowStep = static_cast<int16_t>(
+      Trunc16(20 * (static_cast<double>(p.aspectNum) / static_cast<double>(p.aspectDen))) + 1);
+  const int16_t firstRow = static_cast<int16_t>(Trunc16(rowStep / 2.0) + 1);
+
+  for (int16_t row = firstRow; row <= p.maxY; row = static_cast<int16_t>(row + rowStep)) {
+    const double y = w.yMax - row / w.yScale;
+    for (int16_t column = 0; column <= p.maxX; column = static_cast<int16_t>(column + columnStep)) {
+      const double x = column / w.xScale + w.xMin;
+      const double m = Slope(x, y) * r;
+      const int16_t dx = Round16(halfLength * c / std::sqrt(c * c + (halfLength * m) * (halfLength * m)));
+      const int16_t dy = Round16(static_cast<double>(dx) * m);
+      // Rows grow downwards: for a positive slope the right-hand end is the higher one.
+      DrawLine(static_cast<int16_t>(column - dx), static_cast<int16_t>(row + dy),
+               static_cast<int16_t>(column + dx), static_cast<int16_t>(row - dy));
+    }
+  }
+  DrawRectangle(0, 0, p.maxX, p.maxY);
+}
+
+}  // namespace torvashow
