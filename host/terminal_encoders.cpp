@@ -271,10 +271,6 @@ void MakeBlockFrame(const Picture& samples, BlockShape shape, BlockFrame& out) {
         bits = 0;
         fg = bg;
       }
-      if (shape == BlockShape::Half && bits == 2) {  // lower half: the upper half block reversed
-        bits = 1;
-        std::swap(fg, bg);
-      }
       out.cells[static_cast<size_t>(r) * out.cols + c] = BlockCell{Glyph(shape, bits), fg, bg};
     }
   }
