@@ -121,8 +121,9 @@ bool ProbeTerminal(int inFd, int outFd, int timeoutMs, TerminalReplies& r) {
   const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
   std::string got;
   for (;;) {
-    auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    if (left <= 0) return !got.empty();
+    auto now = steady_clock::now();
+    if (now >= deadline) return !got.empty();
+    auto left = duration_cast<milliseconds>(deadline - now + microseconds(999)).count();
     pollfd p{inFd, POLLIN, 0};
     int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
