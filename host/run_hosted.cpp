@@ -48,6 +48,14 @@ void FinishRun(int code) {
   if (failed && code == 0) std::exit(kExitOutputFault);
 }
 
+// Whether the environment names a desktop (or a video driver) for the window to open on.
+bool DesktopNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* v = std::getenv(name); v && *v) return true;
+  }
+  return false;
+}
+
 void PrepareMachine(const Settings& s) {
   ResetMachine();
   machine.installed = s.adapter;
@@ -91,7 +99,8 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     AttachObserver(&pictureDump);
   }
   // The window when there is a desktop, else the terminal when standard output is one (or when
-  // --terminal asks for it), else nothing: the run goes as fast as it can.
+  // --terminal asks for it), else nothing: the run goes as fast as it can. Only a desktop that
+  // is there but refuses the window is worth a line; a pipe without one (CI) is simply headless.
   if (!settings.headless) {
     PresenterSettings presenter{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
     std::string windowError;
@@ -107,7 +116,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
       } else {
         std::fprintf(stderr, "%s: cannot play in the terminal (%s); playing without it\n", info.name, error.c_str());
       }
-    } else if (!shown) {
+    } else if (!shown && DesktopNamed()) {
       std::fprintf(stderr,
                    "%s: no window could be opened (%s); playing without one: record the run with "
                    "--record FILE.gif, or pass --headless to skip the window\n",

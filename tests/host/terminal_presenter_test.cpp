@@ -145,12 +145,12 @@ TEST_F(TerminalPresenterTest, GraphicsSendOnlyTheChangedPart) {
     p.OnAdvance(machine, 0, 10, AdvanceKind::Pause);
     const size_t whole = out.ReadAll().size();
     DrawLine(600, 20, 601, 20);
-    p.OnAdvance(machine, 10000, 10, AdvanceKind::Pause);
+    p.OnAdvance(machine, 100000, 10, AdvanceKind::Pause);  // due 100 ms after the first
     const std::string change = out.ReadAll();
     EXPECT_GT(whole, 5000u) << ProtocolName(p.Protocol());
     EXPECT_GT(change.size(), 0u) << ProtocolName(p.Protocol());
     EXPECT_LT(change.size() * 20, whole) << ProtocolName(p.Protocol());
-    p.OnAdvance(machine, 20000, 10, AdvanceKind::Pause);
+    p.OnAdvance(machine, 200000, 10, AdvanceKind::Pause);
     EXPECT_EQ(out.ReadAll(), "") << ProtocolName(p.Protocol());
     p.Restore();
     const std::string back = out.ReadAll();
