@@ -110,6 +110,30 @@ TEST_F(TerminalPresenterTest, FramesOnlyWhenTimeAdvancesAndOnlyWhatChanged) {
   EXPECT_EQ(last, (std::vector<std::string>{"?7h", "?25h", "?1049l"}));
 }
 
+// A frame whose time is over before it could be sent (a slow link, a fast speed) is left out;
+// the next frame brings the terminal up to date with everything that changed.
+TEST_F(TerminalPresenterTest, AnOverdueFrameIsLeftOutAndTheNextCarriesItsChanges) {
+  TerminalPresenter p;
+  std::string error;
+  ASSERT_TRUE(p.Open(Fast(), TerminalChoice::Blocks, error, {pty.slave, -1, false})) << error;
+  pty.ReadAll();
+  p.OnAdvance(machine, 0, 1, AdvanceKind::Pause);
+  screen.Feed(pty.ReadAll());
+  SetDrawColour(15);
+  DrawLine(0, 0, 639, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  p.OnAdvance(machine, 1, 1, AdvanceKind::CursorDelay);  // due 2 microseconds after the start
+  EXPECT_EQ(pty.ReadAll(), "");
+  EXPECT_EQ(p.FramesSent(), 1);
+  DrawLine(0, 349, 639, 349);
+  p.OnAdvance(machine, 100000, 1, AdvanceKind::Pause);  // due 100 ms after the start
+  screen.Feed(pty.ReadAll());
+  EXPECT_EQ(p.FramesSent(), 2);
+  EXPECT_EQ(screen.At(10, 0).glyph, U'▀');
+  EXPECT_EQ(screen.At(10, 29).glyph, U'▄');
+  p.Restore();
+}
+
 // A pipe with room for a whole frame of graphics, read by the test (forced protocols play into
 // a pipe too; its size is then 80 x 24 cells of 8 x 16 pixels).
 struct BigPipe {
