@@ -1,5 +1,7 @@
 #include "host/run_hosted.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,7 @@
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
+#include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
 #include "host/window_presenter.h"
 
@@ -23,8 +26,9 @@ TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
 GifRecorder gifRecorder;
 PictureDump pictureDump;
-// Attached last, so that every recorder has seen a step of the timeline before the window waits.
+// Attached last, so that every recorder has seen a step of the timeline before a presenter waits.
 WindowPresenter windowPresenter;
+TerminalPresenter terminalPresenter;
 const char* programName = "";
 
 // Where EndProgram goes once every observer has finished: an output that failed during the run
@@ -78,15 +82,29 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);
     AttachObserver(&pictureDump);
   }
+  // The window when there is a desktop, else the terminal when standard output is one (or when
+  // --terminal asks for it), else nothing: the run goes as fast as it can, after one line that
+  // says so and how to record instead (--headless asks for that quietly).
   if (!settings.headless) {
-    PresenterSettings window{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
-    if (windowPresenter.Open(window, error)) {
-      AttachObserver(&windowPresenter);
-    } else {
+    PresenterSettings presenter{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
+    std::string windowError;
+    bool shown = false;
+    if (!settings.terminalForced) {
+      shown = windowPresenter.Open(presenter, windowError);
+      if (shown) AttachObserver(&windowPresenter);
+    }
+    if (!shown && (settings.terminalForced || isatty(STDOUT_FILENO))) {
+      shown = terminalPresenter.Open(presenter, settings.terminal, error);
+      if (shown) {
+        AttachObserver(&terminalPresenter);
+      } else {
+        std::fprintf(stderr, "%s: cannot play in the terminal (%s); playing without it\n", info.name, error.c_str());
+      }
+    } else if (!shown) {
       std::fprintf(stderr,
                    "%s: no window could be opened (%s); playing without one: record the run with "
                    "--record FILE.gif, or pass --headless to skip the window\n",
-                   info.name, error.c_str());
+                   info.name, windowError.c_str());
     }
   }
 
