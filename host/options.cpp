@@ -46,8 +46,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
       "Exit codes: 0 played to the end; 1 graphics could not be started; 2 bad options or an output\n"
       "that cannot be written; 74 an output failed during the run; 129 the terminal hung up;\n"
       "130/143 interrupted (SIGINT/SIGTERM); 141 the output was closed; 200 division by zero;\n"
-      "203 out of memory; 205 overflow; 207 invalid floating point operation."); 141 the output was closed;\n"
-      "200 division by zero; 203 out of memory; 205 overflow; 207 invalid floating point operation.");
+      "203 out of memory; 205 overflow; 207 invalid floating point operation.");
 
   std::string adapter = "ega";
   app.add_option("--adapter", adapter, "Installed display adapter of the emulated PC")
