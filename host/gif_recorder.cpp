@@ -18,9 +18,11 @@ int WriteToSink(GifFileType* gif, const GifByteType* data, int length) {
 // Hundredths of a second at virtual time t (ms >= 0), rounded half up.
 int64_t Hundredths(int64_t t) { return (t + 5) / 10; }
 
-int ColourBits(size_t colours) {
+// Bits of a colour table for a palette of this many colours plus one spare entry past them, the
+// index for "leave the pixel as it is" (a full palette of 2, 4 or 16 takes a table of 4, 8 or 32).
+int TableBits(size_t colours) {
   int bits = 1;
-  while ((size_t{1} << bits) < colours) ++bits;
+  while ((size_t{1} << bits) < colours + 1) ++bits;
   return bits;
 }
 
@@ -161,7 +163,7 @@ void GifRecorder::WriteFrame(const Frame& frame) {
   if (pic.palette.empty() || pic.width <= 0 || pic.height <= 0) return;
   if (!headerWritten_) {
     globalPalette_ = pic.palette;
-    const int bits = ColourBits(globalPalette_.size());
+    const int bits = TableBits(globalPalette_.size());
     ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
     for (size_t i = 0; i < globalPalette_.size(); ++i) {
       map->Colors[i] = {globalPalette_[i].r, globalPalette_[i].g, globalPalette_[i].b};
@@ -221,10 +223,35 @@ void GifRecorder::WriteFrame(const Frame& frame) {
   // Nothing visible changed (the frame only carries its time): one pixel, redrawn as it is.
   if (rect.Empty()) rect = {0, 0, 1, 1};
 
+  // The rectangle's pixels, each already showing its colour on the canvas sent as the spare
+  // index instead: a cursor step changes a few pixels of a wide rectangle, and long runs of one
+  // index cost next to nothing. The first frame has nothing under it to keep.
+  const size_t mask = pic.palette.size() - 1;
+  const uint8_t keep = static_cast<uint8_t>(pic.palette.size());
+  const bool transparency = framesWritten_ > 0;
+  bool kept = false;
+  line_.resize(static_cast<size_t>(rect.w) * rect.h);
+  for (int Y = rect.y; Y < rect.y + rect.h; ++Y) {
+    const uint8_t* row = &pic.indices[static_cast<size_t>(maps.rows[Y]) * pic.width];
+    uint32_t* shown = &canvas_[static_cast<size_t>(Y) * canvasW_];
+    uint8_t* out = &line_[static_cast<size_t>(Y - rect.y) * rect.w];
+    for (int X = rect.x; X < rect.x + rect.w; ++X) {
+      uint8_t index = static_cast<uint8_t>(row[maps.cols[X]] & mask);
+      uint32_t colour = PackRgb(pic.palette[index]);
+      if (transparency && shown[X] == colour) {
+        out[X - rect.x] = keep;
+        kept = true;
+      } else {
+        out[X - rect.x] = index;
+        shown[X] = colour;
+      }
+    }
+  }
+
   GraphicsControlBlock gcb{};
   gcb.DisposalMode = DISPOSE_DO_NOT;
   gcb.UserInputFlag = false;
-  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  gcb.TransparentColor = kept ? keep : NO_TRANSPARENT_COLOR;
   gcb.DelayTime = static_cast<int>(std::max<int64_t>(Hundredths(frame.end) - Hundredths(frame.start), 2));
   GifByteType ext[4];
   EGifGCBToExtension(&gcb, ext);
@@ -232,7 +259,7 @@ void GifRecorder::WriteFrame(const Frame& frame) {
 
   ColorMapObject* local = nullptr;
   if (pic.palette != globalPalette_) {
-    local = GifMakeMapObject(1 << ColourBits(pic.palette.size()), nullptr);
+    local = GifMakeMapObject(1 << TableBits(pic.palette.size()), nullptr);
     for (size_t i = 0; i < pic.palette.size(); ++i) {
       local->Colors[i] = {pic.palette[i].r, pic.palette[i].g, pic.palette[i].b};
     }
@@ -240,17 +267,8 @@ void GifRecorder::WriteFrame(const Frame& frame) {
   if (ok == GIF_OK) ok = EGifPutImageDesc(gif_, rect.x, rect.y, rect.w, rect.h, false, local);
   if (local) GifFreeMapObject(local);
 
-  const size_t mask = pic.palette.size() - 1;
-  line_.resize(static_cast<size_t>(rect.w));
-  for (int Y = rect.y; ok == GIF_OK && Y < rect.y + rect.h; ++Y) {
-    const uint8_t* row = &pic.indices[static_cast<size_t>(maps.rows[Y]) * pic.width];
-    uint32_t* shown = &canvas_[static_cast<size_t>(Y) * canvasW_];
-    for (int X = rect.x; X < rect.x + rect.w; ++X) {
-      uint8_t index = static_cast<uint8_t>(row[maps.cols[X]] & mask);
-      line_[static_cast<size_t>(X - rect.x)] = index;
-      shown[X] = PackRgb(pic.palette[index]);
-    }
-    ok = EGifPutLine(gif_, line_.data(), rect.w);
+  for (int y = 0; ok == GIF_OK && y < rect.h; ++y) {
+    ok = EGifPutLine(gif_, &line_[static_cast<size_t>(y) * rect.w], rect.w);
   }
   if (ok != GIF_OK) return Fail(GifErrorString(gif_->Error));
   lastWritten_ = pic;

@@ -7,7 +7,11 @@
 //   AttachObserver(&gif);   ...   // OnExit finishes the file (temp name, renamed when complete)
 //
 // Frames. Each change of the screen becomes one frame holding only the changed rectangle (each
-// frame is left in place for the next). Its delay comes from the virtual timeline: a frame shown
+// frame is left in place for the next). Inside the rectangle, every pixel already showing its
+// colour is sent as the transparent index, one past the palette (tables are one size larger than
+// a full palette needs: 4, 8 or 32 entries for 2, 4 or 16 colours), so a cursor step that moves
+// a box and rewrites the coordinate readout far from it costs little more than the pixels that
+// changed. Its delay comes from the virtual timeline: a frame shown
 // from t0 to t1 ms waits round(t1 / 10) - round(t0 / 10) hundredths, so rounding never drifts and
 // the delays add up to the timeline's length within 5 ms. No frame is shorter than 20 ms
 // (browsers show shorter ones at a tenth of a second, which would slow a cursor's glide): a

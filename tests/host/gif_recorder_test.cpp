@@ -23,6 +23,9 @@ struct DecodedFrame {
   int disposal = 0;
   PictureRect rect;
   bool localColours = false;
+  int tableSize = 0;
+  int transparent = NO_TRANSPARENT_COLOR;
+  int64_t sentPixels = 0;        // pixels of the rectangle not left as they were
   std::vector<uint32_t> canvas;  // the whole picture after this frame
   int64_t startMs = 0;           // the frame's start in hundredths * 10
 };
@@ -76,9 +79,15 @@ Decoded Decode(const std::string& bytes) {
     f.rect = {desc.Left, desc.Top, desc.Width, desc.Height};
     f.localColours = desc.ColorMap != nullptr;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    f.tableSize = map->ColorCount;
+    f.transparent = gcb.TransparentColor;
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
-        GifColorType c = map->Colors[img.RasterBits[static_cast<size_t>(y) * desc.Width + x]];
+        int index = img.RasterBits[static_cast<size_t>(y) * desc.Width + x];
+        if (index == gcb.TransparentColor) continue;  // the picture under it stays
+        ++f.sentPixels;
+        EXPECT_LT(index, map->ColorCount) << "frame " << i;
+        GifColorType c = map->Colors[index];
         canvas[static_cast<size_t>(desc.Top + y) * d.width + desc.Left + x] =
             (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
       }
@@ -149,6 +158,64 @@ TEST_F(GifRecorderTest, OneFramePerChangeWithOnlyTheChangedRectangle) {
   EXPECT_TRUE(gif.frames[0].canvas == first);
   EXPECT_TRUE(gif.frames[1].canvas == second);
   EXPECT_TRUE(gif.frames[2].canvas == Expected(640, 480)) << "the last frame is the final screen";
+}
+
+// A cursor step: a small mark moves at one side and a readout changes at the far corner, so the
+// rectangle spans most of the screen though a handful of pixels change. Everything between them
+// is sent as "leave it", and the picture is exactly the screen.
+TEST(GifRecorderTransparency, UnchangedPixelsOfTheRectangleAreLeftAsTheyWere) {
+  struct Case {
+    InstalledAdapter adapter;
+    int16_t kind, mode;
+    int16_t right, bottom;  // the mode's last column and row
+    int16_t mark;           // the drawing colour
+    int colours, table;     // palette size, and the table with its spare index
+    int canvasW, canvasH;
+  };
+  const Case cases[] = {
+      {InstalledAdapter::Ega, AdapterKind::Ega, 1, 639, 349, 14, 16, 32, 640, 480},
+      {InstalledAdapter::Cga, AdapterKind::Cga, 2, 319, 199, 3, 4, 8, 640, 480},
+      {InstalledAdapter::Hercules, AdapterKind::Hercules, 0, 719, 347, 1, 2, 4, 720, 540},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "adapter kind " << c.kind);
+    OpenTestScreen(c.adapter, c.kind, c.mode);
+    MemorySink sink;
+    GifRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(&sink, c.adapter, 1, error)) << error;
+    AttachObserver(&recorder);
+    SetDrawColour(c.mark);
+    DrawRectangle(10, 10, 40, 30);  // the box
+    DrawLine(0, c.bottom, c.right, c.bottom);
+    Pause(500);
+    SetDrawColour(0);
+    DrawRectangle(10, 10, 40, 30);
+    SetDrawColour(c.mark);
+    DrawRectangle(12, 10, 42, 30);                                                   // two pixels on
+    DrawLine(static_cast<int16_t>(c.right - 3), static_cast<int16_t>(c.bottom - 1),  // the readout,
+             c.right, static_cast<int16_t>(c.bottom - 1));                           // far away
+    Pause(500);
+    const std::vector<uint32_t> moved = Expected(c.canvasW, c.canvasH);
+    NotifyExit(0);
+    DetachObserver(&recorder);
+    ASSERT_EQ(recorder.Failure(), "");
+    Decoded gif = Decode(sink.bytes);
+
+    ASSERT_EQ(gif.frames.size(), 2u);
+    const DecodedFrame& first = gif.frames[0];
+    const DecodedFrame& step = gif.frames[1];
+    EXPECT_EQ(first.transparent, NO_TRANSPARENT_COLOR) << "nothing under the first frame";
+    EXPECT_EQ(first.sentPixels, int64_t{c.canvasW} * c.canvasH);
+    EXPECT_EQ(first.tableSize, c.table);
+    EXPECT_EQ(step.tableSize, c.table);
+    EXPECT_EQ(step.transparent, c.colours) << "the spare index past the palette";
+    const int64_t area = int64_t{step.rect.w} * step.rect.h;
+    EXPECT_GT(area, int64_t{c.canvasW} * c.canvasH / 2) << "the rectangle spans box and readout";
+    EXPECT_GT(step.sentPixels, 0);
+    EXPECT_LT(step.sentPixels * 50, area) << step.sentPixels << " of " << area << " pixels sent";
+    EXPECT_TRUE(step.canvas == moved);
+  }
 }
 
 // A cursor gliding in 15 ms steps: frames come at least 20 ms apart, each showing what was on the

@@ -3,7 +3,8 @@
 //   gif_check FILE.gif [--timeline MS] [--dumps DIR]
 //
 // Always: the file decodes, every frame is left in place for the next, no delay is below 2
-// hundredths. --timeline: the delays add up to the timeline's length within 10 ms (a recording of
+// hundredths. Frames are composed as a browser does: a pixel of the frame's transparent index
+// leaves the picture under it as it was. --timeline: the delays add up to the timeline's length within 10 ms (a recording of
 // under 20 ms holds its one frame for the shortest delay). --dumps (a DEMO_PICTURE_DUMP directory
 // of the same run): the picture in the middle of every pause of 40 ms or more, and the last
 // frame, equal the dumped screens scaled by the nearest-pixel rule. Prints one summary line.
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     for (int y = 0; y < d.Height; ++y) {
       for (int x = 0; x < d.Width; ++x) {
         int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
+        if (index == gcb.TransparentColor) continue;
         if (index >= map->ColorCount) return Fail("frame %d uses a colour outside its table", f);
         GifColorType c = map->Colors[index];
         canvas[static_cast<size_t>(d.Top + y) * W + d.Left + x] = (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
