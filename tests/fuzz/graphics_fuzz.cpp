@@ -5,6 +5,7 @@
 // Input: byte 0 chooses the installed adapter, byte 1 the registrations to reject; then each
 // call is one opcode byte followed by its arguments (16-bit little-endian, texts as a length
 // byte and that many bytes). A short input simply ends the sequence.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,7 +143,9 @@ void OneCall(Input& in, std::vector<uint8_t>& kept) {
       const int16_t width = TextWidth(text);
       const int16_t x = PenX();
       DrawText(text);
-      if (PenX() != static_cast<int16_t>(x + width)) Fault("DrawText advanced other than TextWidth", x, width, PenX());
+      // The pen is held within 16 bits: it stops at the edge of the range rather than wrapping.
+      const int32_t expected = std::clamp(int32_t{x} + width, int32_t{-32768}, int32_t{32767});
+      if (PenX() != expected) Fault("DrawText advanced other than TextWidth", x, width, PenX());
       break;
     }
     case 12: SaveAndRestore(in); break;
