@@ -1,6 +1,3 @@
-"$LINTARSHOW" --headless --trace /dev/stdout </dev/null >"$work/redirected.jsonl"
-check_trace_shape "$work/redirected.jsonl" 0
-[[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link after a redirected run"
 #!/usr/bin/env bash
 # Bad options, missing values and outputs that cannot be written: one line on standard error,
 # exit code 2, nothing on standard output, and no file left behind. --help and --version end with 0.
@@ -80,5 +77,10 @@ fi
 expect_eq "${PIPESTATUS[0]}" 0 "--trace /dev/stdout: exit code"
 check_trace_shape "$work/piped.jsonl" 0
 [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+
+# ... and redirected into a file: the file the link names gets the trace.
+"$LINTARSHOW" --headless --trace /dev/stdout </dev/null >"$work/redirected.jsonl"
+check_trace_shape "$work/redirected.jsonl" 0
+[[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link after a redirected run"
 
 finish
