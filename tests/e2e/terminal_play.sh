@@ -177,6 +177,14 @@ took=$((($(date +%s%N) - begin) / 1000000))
 expect_eq "${codes[0]}" 141 "closed pipe: exit code"
 ((took < 3000)) || fail "closed pipe: the run went on for $took ms"
 
+# A hang-up of the terminal the run plays in ends it through the normal way out, with 129.
+timeout 60 "$LINTARSHOW" --terminal blocks </dev/null >/dev/null 2>"$work/hup.err" &
+hup_pid=$!
+sleep 1
+kill -HUP "$hup_pid"
+wait "$hup_pid"
+expect_eq "$?" 129 "hang-up: exit code"
+
 # Not through run(), which always asks for --headless: this is the run a user starts in a pipe.
 start=$(date +%s%N)
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$LINTARSHOW" --speed 8 </dev/null 2>"$work/.err")
