@@ -178,7 +178,7 @@ expect_eq "${codes[0]}" 141 "closed pipe: exit code"
 ((took < 3000)) || fail "closed pipe: the run went on for $took ms"
 
 # A hang-up of the terminal the run plays in ends it through the normal way out, with 129.
-timeout 60 "$LINTARSHOW" --terminal blocks </dev/null >/dev/null 2>"$work/hup.err" &
+"$LINTARSHOW" --terminal blocks </dev/null >/dev/null 2>"$work/hup.err" &  # the signal goes to the program itself
 hup_pid=$!
 sleep 1
 kill -HUP "$hup_pid"
