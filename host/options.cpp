@@ -82,9 +82,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   app.add_option("--cursor-delay", s.cursorDelayMs, "Milliseconds of timeline per cursor step")
       ->check(CLI::Range(0, 1000));
   std::string terminal;
-  auto* terminalOption =
-      app.add_option("--terminal", terminal, "Play in the terminal with this protocol: kitty, sixel, blocks")
-          ->check(CLI::IsMember({"kitty", "sixel", "blocks"}));
+  app.add_option("--terminal", terminal, "Play in the terminal with this protocol: kitty, sixel, blocks")
+      ->check(CLI::IsMember({"kitty", "sixel", "blocks"}));
   app.add_option("--heap-limit", s.heapLimit, "Bytes of heap the emulated program may take")
       ->check(CLI::Range(0LL, 1LL << 40));
 
@@ -102,16 +101,13 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
       if (c == '\n') c = ' ';
     }
     std::fprintf(stderr, "%s: %s (see --help)\n", info.name, what.c_str());
-    exitCode = 2;
+    exitCode = kExitBadUsage;
     return false;
   }
 
   s.adapter = kAdapters.at(adapter);
   for (const auto& r : rejected) s.rejected.push_back(kRegistrations.at(r));
   s.phosphor = kPhosphors.at(phosphor);
-  if (terminalOption->count() > 0) {
-    s.terminalForced = true;
-    s.terminal = kTerminals.at(terminal);
-  }
+  if (!terminal.empty()) s.terminal = kTerminals.at(terminal);
   return true;
 }

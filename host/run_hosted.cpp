@@ -89,11 +89,12 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     PresenterSettings presenter{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
     std::string windowError;
     bool shown = false;
-    if (!settings.terminalForced) {
+    const bool terminalForced = settings.terminal != TerminalChoice::Auto;
+    if (!terminalForced) {
       shown = windowPresenter.Open(presenter, windowError);
       if (shown) AttachObserver(&windowPresenter);
     }
-    if (!shown && (settings.terminalForced || isatty(STDOUT_FILENO))) {
+    if (!shown && (terminalForced || isatty(STDOUT_FILENO))) {
       shown = terminalPresenter.Open(presenter, settings.terminal, error);
       if (shown) {
         AttachObserver(&terminalPresenter);

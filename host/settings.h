@@ -8,7 +8,8 @@
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/machine.h"
 
-enum class TerminalChoice { Auto, Off, Kitty, Sixel, Blocks };
+// Auto asks the terminal what it can show; the others are what --terminal names.
+enum class TerminalChoice { Auto, Kitty, Sixel, Blocks };
 
 struct Settings {
   InstalledAdapter adapter = InstalledAdapter::Ega;
@@ -23,8 +24,7 @@ struct Settings {
   Rgb phosphor = kPhosphorGreen;          // --phosphor green|amber|white
   double speed = 1.0;                     // --speed F
   int cursorDelayMs = 15;                 // --cursor-delay MS
-  bool terminalForced = false;            // --terminal given
-  TerminalChoice terminal = TerminalChoice::Auto;
+  TerminalChoice terminal = TerminalChoice::Auto;  // --terminal PROTOCOL (Auto = not given)
   long long heapLimit = -1;               // --heap-limit BYTES
 };
 

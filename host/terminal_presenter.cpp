@@ -115,7 +115,7 @@ bool TerminalPresenter::Open(const PresenterSettings& settings, TerminalChoice c
   settings_ = settings;
   ports_ = ports;
   pacer_ = RealTimePacer{settings.speed > 0 ? settings.speed : 1.0};
-  const bool forced = choice != TerminalChoice::Auto && choice != TerminalChoice::Off;
+  const bool forced = choice != TerminalChoice::Auto;
   const bool tty = isatty(ports.outFd) == 1;
   if (!tty && !forced) {
     error = "standard output is not a terminal";

@@ -145,8 +145,7 @@ TerminalProtocol ChooseProtocol(TerminalChoice choice, const TerminalReplies& r)
     case TerminalChoice::Kitty: return TerminalProtocol::Kitty;
     case TerminalChoice::Sixel: return TerminalProtocol::Sixel;
     case TerminalChoice::Blocks: return TerminalProtocol::Blocks;
-    case TerminalChoice::Auto:
-    case TerminalChoice::Off: break;
+    case TerminalChoice::Auto: break;
   }
   if (r.kitty) return TerminalProtocol::Kitty;
   if (r.sixel) return TerminalProtocol::Sixel;
