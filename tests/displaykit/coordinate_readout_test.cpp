@@ -10,19 +10,10 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/panel_text.h"
 #include "displaykit/program_hooks.h"
+#include "support/cursor_scene.h"
 #include "support/test_support.h"
 
 namespace {
-
-bool testColourMode = false;
-double fieldXScale = 1.0;
-double fieldYScale = 1.0;
-
-// The field demo's window, -3 to 3 on both axes, scaled to the detected screen.
-void FieldWindowPixelToWorld(int16_t column, int16_t row, double& x, double& y) {
-  x = -3.0 + column / fieldXScale;
-  y = 3.0 - row / fieldYScale;
-}
 
 // A conversion that shows whatever the test puts here, to reach the formatting's corners.
 double fixedX = 0.0;
@@ -34,24 +25,7 @@ void FixedWorld(int16_t, int16_t, double& x, double& y) {
 
 // The field demo's start-up and its high-resolution curve screen.
 void OpenFieldScreen(InstalledAdapter adapter) {
-  FreshMachine(adapter);
-  ResetAdapterProfile();
-  ResetCursor();
-  ResetPanelText();
-  ResetProgramHooks();
-  DetectAdapter();
-  fieldXScale = adapterProfile.maxX / 6.0;
-  fieldYScale = adapterProfile.maxY / 6.0;
-  programHooks.colourMode = &testColourMode;
-  programHooks.pixelToWorld = FieldWindowPixelToWorld;
-  crosshairMode = true;
-  testColourMode = true;
-  adapterProfile.screenMode = kColourGraphicsMode;
-  SetScreenMode();
-  AllocCursorBuffers();
-  testColourMode = false;
-  adapterProfile.screenMode = kHighResGraphicsMode;
-  SetScreenMode();
+  OpenCursorScene(adapter, kHighResGraphicsMode, false, true);
 }
 
 std::string LastText(const CallLog& log) {

@@ -10,6 +10,7 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/panel_text.h"
 #include "displaykit/program_hooks.h"
+#include "support/cursor_scene.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,40 +31,8 @@ const ScreenSetup kHerculesScreen{"Hercules", InstalledAdapter::Hercules, 6, fal
 const ScreenSetup kCgaColourScreen{"CGA colour", InstalledAdapter::Cga, 4, true, 63, 39};
 const ScreenSetup kCgaHighResScreen{"CGA high-res", InstalledAdapter::Cga, 6, false, 127, 39};
 
-bool testColourMode = false;
-double fieldXScale = 1.0;
-double fieldYScale = 1.0;
-
-// A direction-field window from -3 to 3 on both axes, as the field demo maps it.
-void FieldWindowPixelToWorld(int16_t column, int16_t row, double& x, double& y) {
-  x = -3.0 + column / fieldXScale;
-  y = 3.0 - row / fieldYScale;
-}
-
-// Start-up as a program does it: detection, the first colour screen, the buffers, and then the
-// scene's own screen.
 void OpenScene(const ScreenSetup& s, bool crosshair) {
-  FreshMachine(s.adapter);
-  ResetAdapterProfile();
-  ResetCursor();
-  ResetPanelText();
-  ResetProgramHooks();
-  DetectAdapter();
-  fieldXScale = adapterProfile.maxX / 6.0;
-  fieldYScale = adapterProfile.maxY / 6.0;
-  programHooks.colourMode = &testColourMode;
-  programHooks.pixelToWorld = FieldWindowPixelToWorld;
-  crosshairMode = crosshair;
-  testColourMode = true;
-  adapterProfile.screenMode = kColourGraphicsMode;
-  SetScreenMode();
-  AllocCursorBuffers();
-  if (s.screenMode != kColourGraphicsMode) {
-    testColourMode = s.colourMode;
-    adapterProfile.screenMode = s.screenMode;
-    SetScreenMode();
-  }
-  testColourMode = s.colourMode;
+  OpenCursorScene(s.adapter, s.screenMode, s.colourMode, crosshair);
 }
 
 struct Rect {
@@ -284,7 +253,7 @@ TEST(MoveCursorTo, BoxWidthFollowsTheProgramsColourModeOnlyOnCga) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.screen->name) + (c.colourMode ? " colourMode" : " no colourMode"));
     OpenScene(*c.screen, false);
-    testColourMode = c.colourMode;
+    sceneColourMode = c.colourMode;
     CallLog log;
     int16_t x = 0, y = 0;
     double factor = 0.0;
