@@ -17,38 +17,9 @@
 #include "displaykit/graphics/runtime.h"
 #include "support/test_support.h"
 #include "host/terminal_screen.h"
+#include "host/test_pty.h"
 
 namespace {
-
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  Pty(int cols, int rows, int xpixel = 0, int ypixel = 0) {
-    winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), static_cast<unsigned short>(xpixel),
-               static_cast<unsigned short>(ypixel)};
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    // Bytes go to the test as they were sent.
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  std::string ReadAll() {
-    std::string s;
-    char buf[65536];
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 30) <= 0) return s;
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) return s;
-      s.append(buf, static_cast<size_t>(n));
-    }
-  }
-};
 
 PresenterSettings Fast() { return {"test", InstalledAdapter::Ega, 1000.0, false, 0}; }
 
@@ -58,7 +29,10 @@ bool Lit(const BlockCell& c) { return (c.glyph != U' ' && c.fg != 0) || c.bg != 
 // fall on 30 rows of cells, 60 rows of quadrant samples.
 class TerminalPresenterTest : public ::testing::Test {
  protected:
-  void SetUp() override { OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1); }
+  void SetUp() override {
+    pty.MakeRaw();
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+  }
   void TearDown() override { ResetMachine(); }
   Pty pty{80, 30};
   TerminalScreen screen{80, 30};

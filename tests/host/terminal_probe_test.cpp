@@ -1,13 +1,12 @@
 #include "host/terminal_probe.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
+
+#include "host/test_pty.h"
 
 namespace {
 
@@ -54,31 +53,6 @@ TEST(ChooseProtocol, KittyThenSixelThenBlocksUnlessForced) {
   EXPECT_EQ(ChooseProtocol(TerminalChoice::Sixel, none), TerminalProtocol::Sixel);
   EXPECT_EQ(ChooseProtocol(TerminalChoice::Kitty, sixel), TerminalProtocol::Kitty);
 }
-
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  Pty(int cols, int rows, int xpixel = 0, int ypixel = 0) {
-    winsize ws{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), static_cast<unsigned short>(xpixel),
-               static_cast<unsigned short>(ypixel)};
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  std::string ReadAll() {
-    std::string s;
-    char buf[4096];
-    for (;;) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) return s;
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) return s;
-      s.append(buf, static_cast<size_t>(n));
-    }
-  }
-};
 
 // The terminal on the other side of a pty answers the queries; a silent one costs the time-out.
 TEST(ProbeTerminal, ReadsTheAnswersOrGivesUpAtTheTimeOut) {
