@@ -75,7 +75,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   app.add_option("--window-scale", s.windowScale, "First window size as a multiple of the 4:3 picture")
       ->check(CLI::Range(1, 8));
   std::string phosphor = "green";
-  app.add_option("--phosphor", phosphor, "Colour of the monochrome screens")
+  app.add_option("--phosphor", phosphor, "Colour of the Hercules monochrome screen")
       ->check(CLI::IsMember({"green", "amber", "white"}))
       ->default_str("green");
   app.add_option("--speed", s.speed, "Play the timeline F times faster")->check(CLI::Range(0.01, 10000.0));
