@@ -14,7 +14,7 @@
 #include "lintarshow/plot_frame.h"
 
 #ifndef LINTARSHOW_COPYRIGHT_LINE
-#define LINTARSHOW_COPYRIGHT_LINE "(C) Kelmor Software"
+#define LINTARSHOW_COPYRIGHT_LINE "Copyright (C) 1988"
 #endif
 #ifndef LINTARSHOW_AUTHOR_LINE
 #define LINTARSHOW_AUTHOR_LINE "Written by L. Marden"
