@@ -39,34 +39,26 @@ void OpenEgaScene(bool crosshair) {
   SetScreenMode();
 }
 
-// Box to (300, 80): 46 steps, each saving and restoring four edge strips.
-void BM_BoxGlideEga(benchmark::State& state) {
-  OpenEgaScene(false);
+// One glide from the top-left corner to (x, y) per iteration, counted in cursor steps.
+void Glide(benchmark::State& state, bool crosshair, int16_t targetX, int16_t targetY, double steps) {
+  OpenEgaScene(crosshair);
   for (auto _ : state) {
-    int16_t x = 300, y = 80;
+    int16_t x = targetX, y = targetY;
     double factor = 0.0;
     MoveCursorTo(x, y, factor);
     benchmark::DoNotOptimize(x);
   }
-  state.counters["steps/s"] = benchmark::Counter(46.0 * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["steps/s"] =
+      benchmark::Counter(steps * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   ResetCursor();
 }
+
+// Box to (300, 80): 46 steps, each saving and restoring four edge strips.
+void BM_BoxGlideEga(benchmark::State& state) { Glide(state, false, 300, 80, 46.0); }
 BENCHMARK(BM_BoxGlideEga);
 
 // Crosshair to (300, 140): 58 steps with a 13 x 9 block each.
-void BM_CrosshairGlideEga(benchmark::State& state) {
-  OpenEgaScene(true);
-  for (auto _ : state) {
-    int16_t x = 300, y = 140;
-    double factor = 0.0;
-    MoveCursorTo(x, y, factor);
-    benchmark::DoNotOptimize(x);
-  }
-  state.counters["steps/s"] = benchmark::Counter(58.0 * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
-  ResetCursor();
-}
+void BM_CrosshairGlideEga(benchmark::State& state) { Glide(state, true, 300, 140, 58.0); }
 BENCHMARK(BM_CrosshairGlideEga);
 
 // One readout alone: erase, convert, format, draw.

@@ -29,11 +29,7 @@ void ReadyFieldScreen(InstalledAdapter adapter) {
   ResetMachine();
   machine.installed = adapter;
   ResetFieldDemo();
-  fieldWindow.xMin = -3.0;
-  fieldWindow.xMax = 3.0;
-  fieldWindow.yMin = -3.0;
-  fieldWindow.yMax = 3.0;
-  InitFieldWindow();
+  OpenDemonstrationWindow();
   colourMode = false;
   adapterProfile.screenMode = kHighResGraphicsMode;
   SetScreenMode();

@@ -45,11 +45,7 @@ void NewScreen() { SetScreenMode(); }
 
 void StartUp() {
   ClearScreen();
-  fieldWindow.xMin = -3.0;
-  fieldWindow.xMax = 3.0;
-  fieldWindow.yMin = -3.0;
-  fieldWindow.yMax = 3.0;
-  InitFieldWindow();
+  OpenDemonstrationWindow();
   colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
   NewScreen();
@@ -179,6 +175,15 @@ void Ending() {
 }
 
 }  // namespace
+
+void OpenDemonstrationWindow() {
+  // The bounds come first: InitFieldWindow derives the scales from them.
+  fieldWindow.xMin = -3.0;
+  fieldWindow.xMax = 3.0;
+  fieldWindow.yMin = -3.0;
+  fieldWindow.yMax = 3.0;
+  InitFieldWindow();
+}
 
 void ResetFieldDemo() {
   colourMode = false;

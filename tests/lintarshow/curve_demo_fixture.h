@@ -18,9 +18,14 @@
 #include "lintarshow/plot_frame.h"
 #include "support/test_support.h"
 
-inline void StartCurveDemo(InstalledAdapter adapter) {
+// A fresh machine with the adapter installed and fresh program records, ready for RunCurveDemo.
+inline void FreshCurveDemo(InstalledAdapter adapter) {
   FreshMachine(adapter);
   lintarshow::ResetCurveDemo();
+}
+
+inline void StartCurveDemo(InstalledAdapter adapter) {
+  FreshCurveDemo(adapter);
   lintarshow::InitCurveDemo();
   lintarshow::colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
@@ -33,6 +38,14 @@ inline std::string AdapterName(InstalledAdapter adapter) {
 
 inline constexpr InstalledAdapter kPlotAdapters[] = {InstalledAdapter::Cga, InstalledAdapter::Ega,
                                                      InstalledAdapter::Hercules};
+
+// Each adapter with the pitch of its panel lines in the stroked font.
+struct PanelPitch {
+  InstalledAdapter adapter;
+  int32_t pitch;
+};
+inline constexpr PanelPitch kPanelPitches[] = {
+    {InstalledAdapter::Cga, 20}, {InstalledAdapter::Ega, 44}, {InstalledAdapter::Hercules, 44}};
 
 namespace lintarshow {
 

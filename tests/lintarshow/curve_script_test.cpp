@@ -95,8 +95,7 @@ constexpr PlotScene kPlotScenes[] = {{kRectangularPlot, &ShowRectangularScreen, 
 TEST(RunCurveDemo, PlaysThePlotScenesAfterTheProductPanel) {
   for (InstalledAdapter adapter : kPlotAdapters) {
     SCOPED_TRACE(AdapterName(adapter));
-    FreshMachine(adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(adapter);
     RunLog log;
     ASSERT_EQ(RunCurveDemo(), 0);
     EXPECT_FALSE(machine.graphicsOpen);
@@ -125,8 +124,7 @@ TEST(RunCurveDemo, PlaysThePlotScenesAfterTheProductPanel) {
 TEST(RunCurveDemo, EachPlotIsTheSameAsItsScreenDrawnAlone) {
   for (InstalledAdapter adapter : kPlotAdapters) {
     SCOPED_TRACE(AdapterName(adapter));
-    FreshMachine(adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(adapter);
     std::vector<std::vector<Line>> inRun;
     {
       RunLog log;
@@ -143,15 +141,9 @@ TEST(RunCurveDemo, EachPlotIsTheSameAsItsScreenDrawnAlone) {
 }
 
 TEST(RunCurveDemo, PanelsOfThePlotScenes) {
-  struct Case {
-    InstalledAdapter adapter;
-    int32_t pitch;
-  };
-  for (const Case& c : {Case{InstalledAdapter::Cga, 20}, Case{InstalledAdapter::Ega, 44},
-                        Case{InstalledAdapter::Hercules, 44}}) {
+  for (const PanelPitch& c : kPanelPitches) {
     SCOPED_TRACE(AdapterName(c.adapter));
-    FreshMachine(c.adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(c.adapter);
     RunLog log;
     RunCurveDemo();
     // Panel text as (y, text) of each DrawText in the stroked font, per stretch.
@@ -247,8 +239,7 @@ std::vector<Drawn> TextsInFont(const std::vector<LoggedCall>& calls, int32_t fon
 TEST(RunCurveDemo, PausesOfAllEightScenesAndTheCursorDelays) {
   for (const BoxCase& c : kBoxCases) {
     SCOPED_TRACE(AdapterName(c.adapter));
-    FreshMachine(c.adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(c.adapter);
     RunLog log;
     ASSERT_EQ(RunCurveDemo(), 0);
     EXPECT_EQ(machine.text.mode, 2);
@@ -279,8 +270,7 @@ TEST(RunCurveDemo, PausesOfAllEightScenesAndTheCursorDelays) {
 TEST(RunCurveDemo, BoxTargetsOnEveryAdapter) {
   for (const BoxCase& c : kBoxCases) {
     SCOPED_TRACE(AdapterName(c.adapter));
-    FreshMachine(c.adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(c.adapter);
     RunLog log;
     RunCurveDemo();
     ASSERT_EQ(log.stretches.size(), std::size(kPauses));
@@ -307,8 +297,7 @@ TEST(RunCurveDemo, FramesThroughTheEnlargementScenes) {
   const double yCross = xCross / 7;
   for (InstalledAdapter adapter : kPlotAdapters) {
     SCOPED_TRACE(AdapterName(adapter));
-    FreshMachine(adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(adapter);
     RunLog log;
     RunCurveDemo();
     ASSERT_EQ(log.stretches.size(), std::size(kPauses));
@@ -367,8 +356,7 @@ TEST(RunCurveDemo, TheLastScreenShowsTheThirdEnlargementTheBoxAtTheCrossingAndIt
   const double xCross = Crossing();
   for (const BoxCase& c : kBoxCases) {
     SCOPED_TRACE(AdapterName(c.adapter));
-    FreshMachine(c.adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(c.adapter);
     RunLog log;
     RunCurveDemo();
     ASSERT_EQ(log.stretches.size(), std::size(kPauses));
@@ -406,15 +394,9 @@ TEST(RunCurveDemo, TheLastScreenShowsTheThirdEnlargementTheBoxAtTheCrossingAndIt
 }
 
 TEST(RunCurveDemo, PanelsOfTheEnlargementScenes) {
-  struct Case {
-    InstalledAdapter adapter;
-    int32_t pitch;
-  };
-  for (const Case& c : {Case{InstalledAdapter::Cga, 20}, Case{InstalledAdapter::Ega, 44},
-                        Case{InstalledAdapter::Hercules, 44}}) {
+  for (const PanelPitch& c : kPanelPitches) {
     SCOPED_TRACE(AdapterName(c.adapter));
-    FreshMachine(c.adapter);
-    ResetCurveDemo();
+    FreshCurveDemo(c.adapter);
     RunLog log;
     RunCurveDemo();
     ASSERT_EQ(log.stretches.size(), std::size(kPauses));
@@ -451,8 +433,7 @@ TEST(RunCurveDemo, PanelsOfTheEnlargementScenes) {
 }
 
 TEST(InitCurveDemo, SetsUpThePlotStateLastWithTheReadoutHook) {
-  FreshMachine(InstalledAdapter::Cga);
-  ResetCurveDemo();
+  FreshCurveDemo(InstalledAdapter::Cga);
   InitCurveDemo();
   EXPECT_FALSE(colourMode);
   ASSERT_NE(plotState.sceneFrame, nullptr);

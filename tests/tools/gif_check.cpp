@@ -22,42 +22,12 @@
 
 #include "host/picture_dump.h"
 #include "host/picture_scaling.h"
+#include "pause_dumps.h"
 
 namespace {
 
-struct PauseDump {
-  long long from = 0;
-  long long length = 0;
-  std::string path;
-};
-
-__attribute__((format(printf, 1, 2))) int Fail(const char* fmt, ...) {
-  std::fprintf(stderr, "gif_check: ");
-  va_list args;
-  va_start(args, fmt);
-  std::vfprintf(stderr, fmt, args);
-  va_end(args);
-  std::fprintf(stderr, "\n");
-  return 1;
-}
-
-std::vector<PauseDump> ListDumps(const std::string& dir) {
-  std::vector<PauseDump> out;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return out;
-  while (dirent* e = readdir(d)) {
-    int n = 0;
-    long long from = 0, length = 0;
-    char tail[8] = {};
-    if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &from, &length, tail) == 4 &&
-          std::strcmp(std::strrchr(e->d_name, '.'), ".ppm") == 0) {  // not a file still being written
-      out.push_back({from, length, dir + "/" + e->d_name});
-    }
-  }
-  closedir(d);
-  std::sort(out.begin(), out.end(), [](const PauseDump& a, const PauseDump& b) { return a.from < b.from; });
-  return out;
-}
+// One line on stderr naming this tool; the format is checked at every call.
+#define Fail(...) ToolFail("gif_check", __VA_ARGS__)
 
 // The dumped screen as the recording should show it.
 bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
@@ -104,7 +74,7 @@ int main(int argc, char** argv) {
   const int W = gif->SWidth, H = gif->SHeight;
   if (gif->ImageCount < 1) return Fail("%s has no frames", path.c_str());
 
-  std::vector<PauseDump> pauses = dumps.empty() ? std::vector<PauseDump>{} : ListDumps(dumps);
+  std::vector<PauseDump> pauses = dumps.empty() ? std::vector<PauseDump>{} : ListPauseDumps(dumps);
   size_t nextPause = 0;
   int pausesChecked = 0;
 

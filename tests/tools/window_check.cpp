@@ -25,48 +25,18 @@
 
 #include "host/picture_dump.h"
 #include "host/picture_scaling.h"
+#include "pause_dumps.h"
 #include "x_grab.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// One line on stderr naming this tool; the format is checked at every call.
+#define Fail(...) ToolFail("window_check", __VA_ARGS__)
 
-__attribute__((format(printf, 1, 2))) int Fail(const char* fmt, ...) {
-  std::fprintf(stderr, "window_check: ");
-  va_list args;
-  va_start(args, fmt);
-  std::vfprintf(stderr, fmt, args);
-  va_end(args);
-  std::fprintf(stderr, "\n");
-  return 1;
-}
+using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-struct Dump {
-  std::string name;
-  long long from = 0, length = 0;
-};
-
-std::vector<Dump> ListDumps(const std::string& dir) {
-  std::vector<Dump> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      int n = 0;
-      Dump dump;
-      char tail[8] = {};
-      if (std::sscanf(e->d_name, "%d-%lldms-%lldms.pp%1s", &n, &dump.from, &dump.length, tail) == 4 &&
-          std::strcmp(std::strrchr(e->d_name, '.'), ".ppm") == 0) {  // not a file still being written
-        dump.name = e->d_name;
-        out.push_back(dump);
-      }
-    }
-    closedir(d);
-  }
-  std::sort(out.begin(), out.end(), [](const Dump& a, const Dump& b) { return a.name < b.name; });
-  return out;
 }
 
 bool Exists(const std::string& path) {
@@ -149,16 +119,16 @@ int main(int argc, char** argv) {
   int lastW = 0, lastH = 0;
   while (!Exists(dumps + "/final.ppm")) {
     if (MsSince(begin) > timeoutS * 1000) return Fail("the run did not end within %.0f s", timeoutS);
-    std::vector<Dump> list = ListDumps(dumps);
-    const Dump* fresh = nullptr;
-    for (const Dump& d : list) {
+    std::vector<PauseDump> list = ListPauseDumps(dumps);
+    const PauseDump* fresh = nullptr;
+    for (const PauseDump& d : list) {
       if (seen.insert(d.name).second) fresh = &d;  // the newest one is the pause on screen now
     }
     if (!fresh) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       continue;
     }
-    const Dump dump = *fresh;
+    const PauseDump dump = *fresh;
     const auto seenAt = Clock::now();
     const double realMs = static_cast<double>(dump.length) / speed;
     if (realMs < 200) {
@@ -177,7 +147,7 @@ int main(int argc, char** argv) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (unsigned long now = XGrabFindWindow(title)) win = now;  // the renderer may replace it
       bad = Compare(win, screen, w, h, fx, fy);
-      inTime = MsSince(seenAt) < realMs - 40 && ListDumps(dumps).size() == list.size();
+      inTime = MsSince(seenAt) < realMs - 40 && ListPauseDumps(dumps).size() == list.size();
       if (bad == 0 || !inTime) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

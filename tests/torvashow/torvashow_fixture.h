@@ -12,11 +12,7 @@ namespace torvashow {
 inline void StartFieldWindow(InstalledAdapter adapter) {
   FreshMachine(adapter);
   ResetFieldDemo();
-  fieldWindow.xMin = -3.0;
-  fieldWindow.xMax = 3.0;
-  fieldWindow.yMin = -3.0;
-  fieldWindow.yMax = 3.0;
-  InitFieldWindow();
+  OpenDemonstrationWindow();
 }
 
 inline void OpenHighResScreen() {
