@@ -39,6 +39,44 @@ const CLI::Validator kOutputPath(
 
 }  // namespace
 
+bool ParseStartPoint(const std::string& text, StartPoint& out, std::string& error) {
+  // A scene number, or a time: decimal digits with an optional fraction, then s or ms.
+  auto fail = [&]() {
+    error = "--start-at: '" + text + "' is neither a scene number nor a time such as 41.5s or 41500ms";
+    return false;
+  };
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 9) return fail();
+  if (digits == text.size()) {
+    out = StartPoint{std::stoi(text), 0, true};
+    if (out.scene < 1) return fail();
+    return true;
+  }
+  std::string rest = text.substr(digits);
+  long long whole = std::stoll(text.substr(0, digits));
+  std::string fraction;
+  if (rest[0] == '.') {
+    size_t f = 1;
+    while (f < rest.size() && rest[f] >= '0' && rest[f] <= '9') ++f;
+    fraction = rest.substr(1, f - 1);
+    if (fraction.empty()) return fail();
+    rest = rest.substr(f);
+  }
+  long long ms = 0;
+  if (rest == "s") {
+    if (fraction.size() > 3) return fail();
+    while (fraction.size() < 3) fraction += '0';
+    ms = whole * 1000 + std::stoll(fraction);
+  } else if (rest == "ms" && fraction.empty()) {
+    ms = whole;
+  } else {
+    return fail();
+  }
+  out = StartPoint{0, ms, true};
+  return true;
+}
+
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
   CLI::App app{info.description, info.name};
   app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION);
@@ -87,6 +125,14 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   app.add_option("--heap-limit", s.heapLimit, "Bytes of heap the emulated program may take")
       ->check(CLI::Range(0LL, 1LL << 40));
 
+  std::string startAt;
+  app.add_option("--start-at", startAt, "Start at scene N, or at a time (41.5s, 41500ms)");
+  app.add_flag("--loop", s.loop, "Play again from the beginning after the end, until quit");
+  std::string keys;
+  app.add_option("--keys", keys, "Keys taken as if typed (see the README)");
+  app.add_flag("--list-scenes", s.listScenes, "Print the scenes (number, start in ms, title) and exit");
+  app.add_flag("--explore", s.explore, "Start in explore mode: drive the cursor yourself");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -109,5 +155,16 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   for (const auto& r : rejected) s.rejected.push_back(kRegistrations.at(r));
   s.phosphor = kPhosphors.at(phosphor);
   if (!terminal.empty()) s.terminal = kTerminals.at(terminal);
+  std::string error;
+  if (!startAt.empty() && !ParseStartPoint(startAt, s.startAt, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    exitCode = kExitBadUsage;
+    return false;
+  }
+  if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    exitCode = kExitBadUsage;
+    return false;
+  }
   return true;
 }

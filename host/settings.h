@@ -7,6 +7,14 @@
 
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/machine.h"
+#include "host/key_script.h"
+
+// Where a run starts to show (--start-at N, --start-at 41.5s, --start-at 41500ms).
+struct StartPoint {
+  int scene = 0;        // a scene number from 1; 0 when a time is given instead (or nothing)
+  int64_t ms = 0;       // a time on the timeline, when scene is 0
+  bool given = false;
+};
 
 // Auto asks the terminal what it can show; the others are what --terminal names.
 enum class TerminalChoice { Auto, Kitty, Sixel, Blocks };
@@ -26,6 +34,11 @@ struct Settings {
   int cursorDelayMs = 15;                 // --cursor-delay MS
   TerminalChoice terminal = TerminalChoice::Auto;  // --terminal PROTOCOL (Auto = not given)
   long long heapLimit = -1;               // --heap-limit BYTES
+  StartPoint startAt;                     // --start-at N | Ts | Tms
+  bool loop = false;                      // --loop: play again from the start after the end
+  std::vector<KeyStep> keys;              // --keys "SEQ", parsed
+  bool listScenes = false;                // --list-scenes: print the scenes and exit
+  bool explore = false;                   // --explore: start in explore mode
 };
 
 // Exit codes of the host (the programs' own are 0, 1 and the run-time stops).

@@ -43,6 +43,7 @@ void ColourScene() {
 }
 
 void TitleScene() {
+  MarkScene(1, "Title");
   panelY = 50;
   Line(0, "   Kelmor  Software   ", 3, 3);
   Line(0, "    Tessolaverdine    ", 3, 3);
@@ -54,6 +55,7 @@ void TitleScene() {
 }
 
 void ProductFamilyScene() {
+  MarkScene(2, "The product family");
   SetScreenMode();
   panelY = 80;
   Line(0, "     LINTAR           ", 3, 3);
@@ -63,6 +65,7 @@ void ProductFamilyScene() {
 }
 
 void RectangularScene() {
+  MarkScene(3, "Rectangular coordinates");
   SetScreenMode();
   panelY = 0;
   Line(0, "WITH LINTAR YOU CAN   ", 3, 3);
@@ -79,6 +82,7 @@ void RectangularScene() {
 }
 
 void PolarScene() {
+  MarkScene(4, "Polar coordinates");
   ColourScene();
   panelY = 60;
   Line(0, "     OR GRAPH IN      ", 3, 3);
@@ -92,6 +96,7 @@ void PolarScene() {
 
 // Leaves colourMode false and the high-resolution screen open; the next scene must switch back.
 void ParametricScene() {
+  MarkScene(5, "Parametric coordinates");
   ColourScene();
   panelY = 60;
   Line(0, "OR GRAPH IN           ", 3, 3);
@@ -137,6 +142,7 @@ void DoubleStep() {
 // The readout converts with zoomFrame, which until the enlargement is the frame the screen drew;
 // afterwards sceneFrame designates the child and zoomFrame still the parent.
 void SectionScene() {
+  MarkScene(6, "Enlarging a section of a curve");
   ColourScene();  // the parametric scene left the high-resolution mode
   panelY = 60;
   Line(0, "OR ENLARGE A SECTION  ", 3, 3);
@@ -152,6 +158,7 @@ void SectionScene() {
 }
 
 void CurvePairScene() {
+  MarkScene(7, "Two curves, enlarged three times");
   colourMode = true;
   SetScreenMode();  // screenMode is still 4: the enlargement's redraw set it from colourMode
   panelY = 0;
@@ -185,6 +192,7 @@ void CurvePairScene() {
 }
 
 void ReadOffScene() {
+  MarkScene(8, "Reading off the coordinates");
   SetScreenMode();
   panelY = 40;
   Line(0, "  AND READ OFF THE    ", 3, 3);

@@ -4,5 +4,5 @@
 int main(int argc, char** argv) {
   return RunHosted(argc, argv,
                    {"lintarshow", "Self-running demonstration of the Lintar curve plotter.",
-                    &lintarshow::RunCurveDemo});
+                    &lintarshow::RunCurveDemo, &lintarshow::ResetCurveDemo});
 }

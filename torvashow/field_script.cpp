@@ -54,12 +54,14 @@ void StartUp() {
 }
 
 void OpeningPanels() {
+  MarkScene(1, "Visualizing differential equations");
   panelY = 80;
   PanelLine("      With Torva      ");
   PanelLine("   You Can Visualize  ");
   PanelLine("DIFFERENTIAL EQUATIONS");
   Pause(2500);
 
+  MarkScene(2, "Drawing flow lines");
   NewScreen();
   panelY = 80;
   PanelLine("     YOU CAN DRAW     ");
@@ -71,6 +73,7 @@ void OpeningPanels() {
 }
 
 void FieldScenes() {
+  MarkScene(3, "The field of flow lines");
   colourMode = false;
   adapterProfile.screenMode = kHighResGraphicsMode;
   NewScreen();
@@ -78,6 +81,7 @@ void FieldScenes() {
   Pause(4000);
 
   // The high-resolution mode stays: on CGA these panels are on the 640 x 200 screen.
+  MarkScene(4, "Choosing a point");
   colourMode = true;
   NewScreen();
   panelY = 80;
@@ -85,6 +89,7 @@ void FieldScenes() {
   PanelLine("       a point        ");
   Pause(2500);
 
+  MarkScene(5, "Drawing a flow curve through it");
   colourMode = true;
   NewScreen();
   panelY = 80;
@@ -107,6 +112,7 @@ void GlideAndTrace(int16_t x, int16_t y, int32_t pauseBeforeTrace) {
 // Three flow curves over the field, the panel about curves without the field and the crosshair's
 // coordinates, and the last curve on an empty bordered screen with the equation as its label.
 void CurveScenes() {
+  MarkScene(6, "Flow curves over the field");
   colourMode = false;
   adapterProfile.screenMode = kHighResGraphicsMode;
   NewScreen();
@@ -117,6 +123,7 @@ void CurveScenes() {
   GlideAndTrace(214, 20, 0);
   Pause(4000);
 
+  MarkScene(7, "Curves without the field");
   colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
   NewScreen();
@@ -130,6 +137,7 @@ void CurveScenes() {
   PanelLine("     crosshairs.      ");
   Pause(3000);
 
+  MarkScene(8, "A flow curve through a point");
   colourMode = false;
   adapterProfile.screenMode = kHighResGraphicsMode;
   NewScreen();
@@ -144,6 +152,7 @@ void CurveScenes() {
 }
 
 void ClosingPanels() {
+  MarkScene(9, "The maker");
   colourMode = true;
   NewScreen();  // screenMode is still the high-resolution mode
   panelY = 80;
@@ -151,6 +160,7 @@ void ClosingPanels() {
   PanelLine("    TESSOLAVERDINE    ");
   Pause(4000);
 
+  MarkScene(10, "Easy to use, educational, scientific");
   NewScreen();
   panelY = 80;
   PanelLine("    Easy to use       ");
@@ -160,6 +170,7 @@ void ClosingPanels() {
   PanelLine("      Scientific      ");
   Pause(3000);
 
+  MarkScene(11, "How to reach the maker");
   NewScreen();
   WritePanelText(2, TextRowY(10), "Kelmor Software", kBitmapFont, 15);
   WritePanelText(2, TextRowY(12), TORVASHOW_CONTACT_LINE_1, kBitmapFont, 15);

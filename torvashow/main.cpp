@@ -4,5 +4,5 @@
 int main(int argc, char** argv) {
   return RunHosted(argc, argv,
                    {"torvashow", "Self-running demonstration of the Torva direction-field plotter.",
-                    &torvashow::RunFieldDemo});
+                    &torvashow::RunFieldDemo, &torvashow::ResetFieldDemo});
 }

@@ -81,6 +81,11 @@ void Pause(int32_t ms);
 // ms = 0 it is still traced but takes no time; a requested stop is honoured either way.
 void CursorDelay(int32_t ms);
 
+// Marks the beginning of a scene of the script on the timeline (number from 1, a short title).
+// Draws nothing and takes no time; the trace records it as "Scene", and the host learns the
+// scenes from these marks, so that they cannot drift from the script.
+void MarkScene(int16_t number, std::string_view title);
+
 // Advances the timeline (Pause and the cursor's step delay use it): observers see the screen as it
 // stands for ms milliseconds; a requested stop ends the program here.
 void AdvanceTimeline(int32_t ms, AdvanceKind kind);

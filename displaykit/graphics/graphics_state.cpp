@@ -142,6 +142,11 @@ void AdvanceTimeline(int32_t ms, AdvanceKind kind) {
   if (StopRequested()) EndProgram(RequestedStopCode());
 }
 
+void MarkScene(int16_t number, std::string_view title) {
+  TraceTextCall("Scene", {number}, title, 1);
+  NotifyScene(number, title);
+}
+
 void Pause(int32_t ms) {
   TraceCall("Pause", {ms});
   AdvanceTimeline(ms, AdvanceKind::Pause);

@@ -22,12 +22,20 @@ void EnterHostSection();
 void LeaveHostSection();
 
 namespace {
+// The host may leave a run from inside an observer (a replay that is no longer wanted unwinds
+// back to the player), so the section is left on every way out of the loop.
+struct HostSection {
+  HostSection() { EnterHostSection(); }
+  ~HostSection() { LeaveHostSection(); }
+  HostSection(const HostSection&) = delete;
+  HostSection& operator=(const HostSection&) = delete;
+};
+
 template <typename F>
 void ForEachObserver(F f) {
   if (machine.observerCount == 0) return;
-  EnterHostSection();
+  HostSection section;
   for (int i = 0; i < machine.observerCount; ++i) f(*machine.observers[i]);
-  LeaveHostSection();
 }
 }  // namespace
 
@@ -42,6 +50,9 @@ void NotifyAdvance(int32_t ms, AdvanceKind kind) {
 }
 void NotifyConsoleLine(std::string_view text, bool lowIntensity) {
   ForEachObserver([&](MachineObserver& o) { o.OnConsoleLine(machine, text, lowIntensity); });
+}
+void NotifyScene(int number, std::string_view title) {
+  ForEachObserver([&](MachineObserver& o) { o.OnScene(machine, number, title); });
 }
 void NotifyExit(int code) {
   ForEachObserver([&](MachineObserver& o) { o.OnExit(machine, code); });

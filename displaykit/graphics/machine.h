@@ -110,6 +110,7 @@ void NotifyCall(const CallRecord& call);
 void NotifyScreenChanged();
 void NotifyAdvance(int32_t ms, AdvanceKind kind);
 void NotifyConsoleLine(std::string_view text, bool lowIntensity);
+void NotifyScene(int number, std::string_view title);
 void NotifyExit(int code);
 
 // True while at least one observer is attached (lets the hot paths skip building call records).

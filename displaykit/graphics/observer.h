@@ -45,6 +45,9 @@ class MachineObserver {
   // person sees for the next `ms` milliseconds of the timeline.
   virtual void OnAdvance(const Machine&, int64_t /*from*/, int32_t /*ms*/, AdvanceKind) {}
 
+  // A scene of the script begins here (MarkScene); it is also reported as a call.
+  virtual void OnScene(const Machine&, int /*number*/, std::string_view /*title*/) {}
+
   // A console line was written (it is also on standard output and, with graphics open, on the screen).
   virtual void OnConsoleLine(const Machine&, std::string_view /*text*/, bool /*lowIntensity*/) {}
 

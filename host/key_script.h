@@ -1,0 +1,37 @@
+// Keys given on the command line (--keys "SEQ"), taken as if typed.
+//
+// Usage:
+//   std::vector<KeyStep> steps; std::string error;
+//   if (!ParseKeyScript("right*300 shift+down enter wait:500 \"y = x/7\"", steps, error)) ...
+//
+// Words are separated by spaces:
+//   NAME            one key: left right up down enter backspace space tab escape home end pageup
+//                   pagedown plus minus f1..f12, a letter or a digit (as typed: A is a capital)
+//   shift+NAME      with Shift held (alt+NAME with Alt; both may be given)
+//   NAME*N          the key N times (1 to 10000)
+//   wait:MS         a pause of MS milliseconds on the timeline (0 to 3600000)
+//   "TEXT"          each character of TEXT typed in turn (for prompts), spaces included
+// A script holds at most 100000 steps. The error names the word at fault in one line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "displaykit/input_keys.h"
+
+struct KeyStep {
+  KeyPress key;        // the key (Key::None for a wait)
+  int32_t waitMs = 0;  // for a wait: milliseconds of the timeline
+  bool IsWait() const { return key.key == Key::None; }
+  friend bool operator==(const KeyStep&, const KeyStep&) = default;
+};
+
+inline constexpr int kMaxKeyRepeat = 10000;
+inline constexpr size_t kMaxKeySteps = 100000;
+
+bool ParseKeyScript(std::string_view text, std::vector<KeyStep>& steps, std::string& error);
+
+// The word that names a key press, as the parser reads it back ("shift+right", "e", "plus").
+std::string KeyWord(const KeyPress& key);
