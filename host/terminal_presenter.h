@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "host/picture_scaling.h"
-#include "host/presenter.h"
+#include "host/legacy_pacing.h"
 #include "host/terminal_encoders.h"
 #include "host/terminal_probe.h"
 
@@ -39,7 +39,7 @@ struct TerminalPorts {
   bool takeProcess = true;   // signal handlers, standard error and the console's output
 };
 
-class TerminalPresenter : public Presenter {
+class TerminalPresenter : public LegacyPresenter {
  public:
   TerminalPresenter() = default;
   TerminalPresenter(const TerminalPresenter&) = delete;

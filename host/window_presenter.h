@@ -14,14 +14,14 @@
 #include <string>
 
 #include "host/picture_scaling.h"
-#include "host/presenter.h"
+#include "host/legacy_pacing.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
-class WindowPresenter : public Presenter {
+class WindowPresenter : public LegacyPresenter {
  public:
   WindowPresenter() = default;
   WindowPresenter(const WindowPresenter&) = delete;

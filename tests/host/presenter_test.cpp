@@ -1,4 +1,4 @@
-#include "host/presenter.h"
+#include "host/legacy_pacing.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
