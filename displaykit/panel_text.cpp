@@ -8,7 +8,10 @@ int16_t panelY = 0;
 void ResetPanelText() { panelY = 0; }
 
 void WritePanelText(int16_t x, int16_t y, std::string_view text, int16_t font, int16_t colour) {
-  const std::string_view line = text.substr(0, kPanelLineLength);
+  WriteLabelText(x, y, text.substr(0, kPanelLineLength), font, colour);
+}
+
+void WriteLabelText(int16_t x, int16_t y, std::string_view line, int16_t font, int16_t colour) {
   int16_t size;
   if (adapterProfile.adapterKind != kCga) {
     size = 5;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "host/formula_settings.h"
+
 namespace {
 
 const std::map<std::string, InstalledAdapter> kAdapters{
@@ -132,6 +134,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   app.add_option("--keys", keys, "Keys taken as if typed (see the README)");
   app.add_flag("--list-scenes", s.listScenes, "Print the scenes (number, start in ms, title) and exit");
   app.add_flag("--explore", s.explore, "Start in explore mode: drive the cursor yourself");
+  FormulaOptionValues formulaValues;
+  AddFormulaOptions(app, info, formulaValues);
 
   try {
     app.parse(argc, argv);
@@ -162,6 +166,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
     return false;
   }
   if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    exitCode = kExitBadUsage;
+    return false;
+  }
+  if (!ReadFormulaOptions(formulaValues, s, error)) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     exitCode = kExitBadUsage;
     return false;

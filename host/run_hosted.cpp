@@ -8,6 +8,7 @@
 
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/formula_settings.h"
 #include "host/gif_recorder.h"
 #include "host/options.h"
 #include "host/output_faults.h"
@@ -59,6 +60,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
 
   PrepareMachine(settings);
+  HandFormulasToProgram(settings, info);
   InstallStopSignals();
 
   // Every output is opened before anything is drawn, so a path that cannot be written ends the

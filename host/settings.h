@@ -7,6 +7,7 @@
 
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/machine.h"
+#include "formula/user_formulas.h"
 #include "host/key_script.h"
 
 // Where a run starts to show (--start-at N, --start-at 41.5s, --start-at 41500ms).
@@ -39,6 +40,8 @@ struct Settings {
   std::vector<KeyStep> keys;              // --keys "SEQ", parsed
   bool listScenes = false;                // --list-scenes: print the scenes and exit
   bool explore = false;                   // --explore: start in explore mode
+  CurveFormulas curveFormulas;            // --curve, --polar, --parametric, --range, --fit-step, --step
+  EquationFormula equationFormula;        // --equation, --field-window
 };
 
 // Exit codes of the host (the programs' own are 0, 1 and the run-time stops).

@@ -9,9 +9,11 @@
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/demo_state.h"
 #include "lintarshow/enlargement.h"
+#include "lintarshow/formula_screen.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 
 #ifndef LINTARSHOW_COPYRIGHT_LINE
 #define LINTARSHOW_COPYRIGHT_LINE "Copyright (C) 1988"
@@ -219,6 +221,13 @@ void ReadOffScene() {
   Pause(5000);
 }
 
+// The person's curves in place of the script: their screen, held as long as a built-in plot.
+void UserCurvesScene() {
+  MarkScene(1, "Your curves");
+  ShowFormulaScreen();
+  Pause(4000);
+}
+
 void Ending() {
   CloseGraphics();
   SetTextScreen(2);
@@ -226,6 +235,8 @@ void Ending() {
 
 }  // namespace
 
+// The person's curves are not reset here: they came with the command line, like the installed
+// adapter, and a replay of the run draws them again.
 void ResetCurveDemo() {
   colourMode = false;
   ResetAdapterProfile();
@@ -253,14 +264,18 @@ int RunCurveDemo() {
   ColourScene();
   AllocCursorBuffers();  // sized for the colour mode just opened
 
-  TitleScene();
-  ProductFamilyScene();
-  RectangularScene();
-  PolarScene();
-  ParametricScene();
-  SectionScene();
-  CurvePairScene();
-  ReadOffScene();
+  if (userCurves.kind != CurveFormulaKind::None) {
+    UserCurvesScene();
+  } else {
+    TitleScene();
+    ProductFamilyScene();
+    RectangularScene();
+    PolarScene();
+    ParametricScene();
+    SectionScene();
+    CurvePairScene();
+    ReadOffScene();
+  }
 
   Ending();
   return 0;

@@ -1,6 +1,9 @@
 // The curve demonstration's script: start-up, the eight scenes, the ending.
 //
 // Usage: return lintarshow::RunCurveDemo();   // plays everything, returns the exit code 0
+//
+// With the person's curves handed over (userCurves, user_curves.h) the run shows their screen
+// instead of the eight scenes, holds it 4000 ms and ends as the script does.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ void ResetZoomBox();
 void InitCurveDemo();
 int RunCurveDemo();
 
-// Resets every global record of the program (and of the display kit) for a fresh test.
+// Resets every global record of the program (and of the display kit) for a fresh test; the
+// person's curves stay (ResetUserCurves forgets them).
 void ResetCurveDemo();
 
 }  // namespace lintarshow

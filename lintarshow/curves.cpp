@@ -4,13 +4,14 @@
 
 #include "displaykit/graphics/runtime.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
 // Each formula is written in the order of operations that fixes its rounding; nothing computed
 // for x is reused for y.
 
-double CurveX(int16_t /*curve*/, double t) {
+double CurveX(int16_t curve, double t) {
   switch (plotState.curveFamily) {
     case 1:
       return t;
@@ -22,6 +23,8 @@ double CurveX(int16_t /*curve*/, double t) {
       return (std::cos(t) * 2.0 + 1.0) * std::cos(t);
     case 5:
       return t;
+    case kFormulaFamily:
+      return FormulaCurveX(curve, t);
     default:
       return 0.0;
   }
@@ -41,6 +44,8 @@ double CurveY(int16_t curve, double t) {
       if (curve == 1) return t / 7.0;
       if (!(t > 0.0)) RunTimeStop(RunTimeError::InvalidOperation);
       return std::log(t) + std::sin(t);
+    case kFormulaFamily:
+      return FormulaCurveY(curve, t);
     default:
       return 0.0;
   }

@@ -11,9 +11,10 @@
 //   family 3: x = cos 3t, y = sin 5t                      parametric
 //   family 4: r = 1 + 2 cos t                             polar, r keeps its sign (inner loop)
 //   family 5: y = x / 7 (curve 1), y = ln x + sin x (curve 2)   rectangular
+//   family 6: the person's own curves (user_curves.h)
 //
 // Families 1 and 5 pick curve 1's formula for curve number 1 and curve 2's for any other number.
-// A family outside 1..5 gives the origin. The logarithm of a non-positive t (family 5, curve 2)
+// A family outside 1..6 gives the origin. The logarithm of a non-positive t (family 5, curve 2)
 // is the run-time stop for an invalid operation.
 #pragma once
 

@@ -14,28 +14,10 @@ namespace lintarshow {
 
 namespace {
 
-struct ScreenLabel {
-  int16_t x;
-  int16_t textRow;
-  const char* text;
-};
-
-// What distinguishes one screen from another. The steps are the nearest reals to the decimals.
-struct ScreenSetup {
-  int16_t curveCount;
-  int16_t curveFamily;
-  bool colour;         // colour graphics; otherwise the 640-column high-resolution screen
-  double rangingStep;  // paramStep while fitting
-  double drawingStep;  // paramStep for drawing and for a later enlargement
-  double tStart;
-  double tEnd;
-  bool widenWindow;  // widen the fitted window by half about its centre, horizontally
-  ScreenLabel labels[2];
-  int labelCount;
-};
-
 constexpr int16_t kLabelFont = 0;
 constexpr int16_t kLabelColour = 15;
+
+}  // namespace
 
 void ShowScreen(const ScreenSetup& s) {
   PlotFrame& frame = *plotState.sceneFrame;
@@ -76,29 +58,29 @@ void ShowScreen(const ScreenSetup& s) {
 
   for (int n = 0; n < s.labelCount; ++n) {
     const ScreenLabel& label = s.labels[n];
-    WritePanelText(label.x, TextRowY(label.textRow), label.text, kLabelFont, kLabelColour);
+    WriteLabelText(label.x, TextRowY(label.textRow), label.text, kLabelFont, kLabelColour);
   }
 }
 
-constexpr ScreenSetup kRectangular = {
+constexpr ScreenSetup kRectangularScreen = {
     2, 1, true, 0.2, 0.05, -3.0, 3.0, false, {{2, 2, "y=sin(4x)"}, {2, 24, "y=sin(x)"}}, 2};
-constexpr ScreenSetup kPolar = {1, 2, true, 0.1, 0.03, -3.15, 3.15, true, {{2, 24, "r=sin(6t)"}}, 1};
-constexpr ScreenSetup kParametric = {
+constexpr ScreenSetup kPolarScreen = {1, 2, true, 0.1, 0.03, -3.15, 3.15, true, {{2, 24, "r=sin(6t)"}}, 1};
+constexpr ScreenSetup kParametricScreen = {
     1, 3, false, 0.1, 0.03, -3.15, 3.15, false, {{10, 23, "x=cos(3t)"}, {10, 24, "y=sin(5t)"}}, 2};
+namespace {
 constexpr ScreenSetup kSection = {1, 4, true, 0.1, 0.1, -3.15, 3.15, false, {{2, 2, "r=1+2cos(t)"}}, 1};
 constexpr ScreenSetup kCurvePair = {
     2, 5, true, 0.3, 0.3, 0.01, 35.0, false, {{2, 2, "y = log(x) + sin(x)"}, {2, 20, "y = x/7"}}, 2};
-
 }  // namespace
 
 void ShowRectangularScreen() {
-  ShowScreen(kRectangular);
+  ShowScreen(kRectangularScreen);
 }
 void ShowPolarScreen() {
-  ShowScreen(kPolar);
+  ShowScreen(kPolarScreen);
 }
 void ShowParametricScreen() {
-  ShowScreen(kParametric);
+  ShowScreen(kParametricScreen);
 }
 void ShowSectionScreen() {
   ShowScreen(kSection);

@@ -11,9 +11,43 @@
 // A two-curve screen takes a fresh piece for curve 2 on every call; curve 1's piece is reused.
 // After the call the frame is fitted (level 1) with paramStep at the drawing step, and colourMode
 // keeps the screen's value.
+//
+// Every screen is one ScreenSetup played by ShowScreen; the screen of the person's own curves
+// (formula_screen.h) is a built-in kind's setup with the person's curves, range, steps and labels.
+// Labels are written whole, in the 8x8 font and colour 15.
 #pragma once
 
+#include <cstdint>
+
 namespace lintarshow {
+
+struct ScreenLabel {
+  int16_t x;
+  int16_t textRow;
+  const char* text;
+};
+
+// What distinguishes one screen from another. The steps are the nearest reals to the decimals.
+struct ScreenSetup {
+  int16_t curveCount;
+  int16_t curveFamily;
+  bool colour;         // colour graphics; otherwise the 640-column high-resolution screen
+  double rangingStep;  // paramStep while fitting
+  double drawingStep;  // paramStep for drawing and for a later enlargement
+  double tStart;
+  double tEnd;
+  bool widenWindow;  // widen the fitted window by half about its centre, horizontally
+  ScreenLabel labels[2];
+  int labelCount;
+};
+
+// The setups of the three kinds of coordinates (rectangular, polar, parametric).
+extern const ScreenSetup kRectangularScreen;
+extern const ScreenSetup kPolarScreen;
+extern const ScreenSetup kParametricScreen;
+
+// Fills, fits and draws sceneFrame with the setup's curves, then writes its labels in order.
+void ShowScreen(const ScreenSetup& setup);
 
 void ShowRectangularScreen();
 void ShowPolarScreen();

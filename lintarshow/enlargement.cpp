@@ -1,5 +1,7 @@
 #include "lintarshow/enlargement.h"
 
+#include <cmath>
+
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/realmath.h"
@@ -64,6 +66,8 @@ bool PointInFrame(int16_t curve, double t) {
   const WorldPoint far = FrameFarCorner(e.xLeft, e.yTop, e.xScale, e.yScale);
   const double x = CurveX(curve, t);
   const double y = CurveY(curve, t);
+  // A gap lies in no window (and NaN must meet no ordered comparison).
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
   if (e.xLeft > x) return false;
   if (x > far.x) return false;
   if (far.y > y) return false;

@@ -32,7 +32,8 @@ inline constexpr const char* kLevelZeroMessage[3] = {
 void EnlargeFrame(PlotFrame*& frame, int16_t boxX, int16_t boxY, double factor);
 
 // The sample test of the piece rebuilding: whether the point of curve `curve` at t lies in the
-// window of the frame that enlargedFrame designates. All four edges belong to the window. Only
+// window of the frame that enlargedFrame designates. All four edges belong to the window; a sample
+// whose x or y is not finite lies outside. Only
 // meaningful while EnlargeFrame rebuilds the pieces (the curve is that loop's curve index).
 bool PointInFrame(int16_t curve, double t);
 

@@ -1,5 +1,6 @@
 #include "lintarshow/frame_drawing.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "displaykit/adapter_profile.h"
@@ -77,17 +78,38 @@ PixelPoint MapCurvePoint(const PlotFrame& frame, int16_t curve, double t) {
   return WorldToScreen(frame, x, y);
 }
 
+bool MapCurveSample(const PlotFrame& frame, int16_t curve, double t, PixelPoint& pixel) {
+  const double x = CurveX(curve, t);
+  const double y = CurveY(curve, t);
+  // Tested before any comparison: an ordered comparison with NaN is an invalid operation.
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  pixel = WorldToScreen(frame, x, y);
+  return true;
+}
+
 void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, const CurvePiece& piece) {
   SetDrawColour(colour);
   const double base = frame.paramStep;
   double h = base;
   double t = piece.tStart;
-  PixelPoint s = MapCurvePoint(frame, curve, t);
+  PixelPoint s{};
+  bool finite = MapCurveSample(frame, curve, t, s);
+  bool chainDrawn = false;  // a line has been drawn since the pen last came down
   do {
     const PixelPoint p = s;
+    const bool previousFinite = finite;
     t = t + h;
     if (t > piece.tEnd) t = piece.tEnd;
-    s = MapCurvePoint(frame, curve, t);
+    finite = MapCurveSample(frame, curve, t, s);
+    if (!finite) {
+      // A gap: the pen lifts, and the step goes back to the base step to find where the curve
+      // comes back. A lone sample before the gap shows as its pixel.
+      if (previousFinite && !chainDrawn) DrawLine(p.column, p.row, p.column, p.row);
+      chainDrawn = false;
+      h = base;
+      continue;
+    }
+    if (!previousFinite) continue;  // the pen comes down here: a new line starts at this sample
     // Cheap where the curve stays on one pixel, short lines where it moves fast. The long line
     // itself is drawn as computed, never refined.
     if (s.column == p.column && s.row == p.row) {
@@ -96,7 +118,9 @@ void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, cons
       h = base;
     }
     DrawLine(p.column, p.row, s.column, s.row);
+    chainDrawn = true;
   } while (!(t >= piece.tEnd));
+  if (finite && !chainDrawn) DrawLine(s.column, s.row, s.column, s.row);
 }
 
 }  // namespace lintarshow

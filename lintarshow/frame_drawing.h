@@ -22,9 +22,15 @@ void DrawAxes(const PlotFrame& frame);
 // One piece as a chain of lines from tStart to exactly tEnd (at least one line). The step starts
 // at the frame's paramStep, doubles while samples land on the same pixel and returns to
 // paramStep after a line longer than 4 pixels in x or in y.
+// A sample whose x or y is not finite (a formula's ln of a negative number) is a gap: the pen
+// lifts, the step returns to paramStep, and the next finite sample starts a new chain. A chain
+// of a single sample is drawn as its one pixel. The built-in curves have no gaps.
 void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, const CurvePiece& piece);
 
 // The pixel of curve `curve` at t (x is evaluated and mapped before y).
 PixelPoint MapCurvePoint(const PlotFrame& frame, int16_t curve, double t);
+
+// The same for a sample that may be a gap: false, and `pixel` untouched, where x or y is not finite.
+bool MapCurveSample(const PlotFrame& frame, int16_t curve, double t, PixelPoint& pixel);
 
 }  // namespace lintarshow

@@ -1,8 +1,10 @@
 #include "host/run_hosted.h"
 #include "lintarshow/curve_script.h"
+#include "lintarshow/user_curves.h"
 
 int main(int argc, char** argv) {
-  return RunHosted(argc, argv,
-                   {"lintarshow", "Self-running demonstration of the Lintar curve plotter.",
-                    &lintarshow::RunCurveDemo, &lintarshow::ResetCurveDemo});
+  ProgramInfo info{"lintarshow", "Self-running demonstration of the Lintar curve plotter.",
+                   &lintarshow::RunCurveDemo, &lintarshow::ResetCurveDemo};
+  info.curveFormulas = &lintarshow::userCurves;
+  return RunHosted(argc, argv, info);
 }

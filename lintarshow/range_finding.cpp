@@ -18,10 +18,15 @@ CurveRange FindCurveRange() {
     double t = piece.tStart;
     const double h = frame.paramStep;
     do {
-      const double ax = std::fabs(CurveX(i, t));
-      const double ay = std::fabs(CurveY(i, t));
-      if (ax > xMax) xMax = ax;
-      if (ay > yMax) yMax = ay;
+      const double x = CurveX(i, t);
+      const double y = CurveY(i, t);
+      // A sample that is not finite is a gap in the curve and no part of its extent.
+      if (std::isfinite(x) && std::isfinite(y)) {
+        const double ax = std::fabs(x);
+        const double ay = std::fabs(y);
+        if (ax > xMax) xMax = ax;
+        if (ay > yMax) yMax = ay;
+      }
       t = t + h;
       if (t > piece.tEnd) t = piece.tEnd;
     } while (!(t >= piece.tEnd));

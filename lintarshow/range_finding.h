@@ -14,7 +14,8 @@ struct CurveRange {
 };
 
 // Samples the first piece of each curve of sceneFrame at tStart, tStart + h, ... below tEnd
-// (h = paramStep, by repeated addition); tEnd itself is never sampled, tStart always is.
+// (h = paramStep, by repeated addition); tEnd itself is never sampled, tStart always is. A
+// sample whose x or y is not finite is skipped.
 CurveRange FindCurveRange();
 
 void FitFrameToCurves();

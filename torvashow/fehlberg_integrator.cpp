@@ -64,6 +64,14 @@ void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double
         t.slopeMultiplier *
         f(x + a[5] * h, y + h * (b[5][0] * k1 + b[5][1] * k2 + b[5][2] * k3 + b[5][3] * k4 + b[5][4] * k5));
 
+    // A slope that is not finite (only an equation of the person's can give one) has no step that
+    // meets the tolerance. Tested before the error is compared: NaN must meet no comparison.
+    if (!(std::isfinite(k1) && std::isfinite(k2) && std::isfinite(k3) && std::isfinite(k4) && std::isfinite(k5) &&
+          std::isfinite(k6))) {
+      ok = false;
+      return;
+    }
+
     // The weights of k2 are zero in both rows.
     const double error = std::abs(h * (e[0] * k1 + e[2] * k3 + e[3] * k4 + e[4] * k5 + e[5] * k6));
     if (error > std::abs(h) * tol) {

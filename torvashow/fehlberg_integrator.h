@@ -44,7 +44,8 @@ void InitFehlbergTable();
 
 // Advances the solution from (x0, y0) to xEnd (either side of x0) starting with step h (signed
 // like xEnd - x0). On success yEnd holds the solution at xEnd, hNext the step to go on with and ok
-// is true. When a step would have to shrink below hMin, ok is false and yEnd is left alone.
+// is true. When a step would have to shrink below hMin, or a slope is not finite, ok is false and
+// yEnd is left alone.
 // The caller may pass one variable as both h and hNext: h is taken by value.
 void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
                  double& hNext, bool& ok);

@@ -14,6 +14,7 @@
 #include "torvashow/field_window.h"
 #include "torvashow/flow_tracer.h"
 #include "torvashow/slope_field.h"
+#include "torvashow/user_equation.h"
 
 #ifndef TORVASHOW_CONTACT_LINE_1
 #define TORVASHOW_CONTACT_LINE_1 "14 Orchard Lane"
@@ -45,7 +46,11 @@ void NewScreen() { SetScreenMode(); }
 
 void StartUp() {
   ClearScreen();
-  OpenDemonstrationWindow();
+  if (userEquation.given) {
+    OpenEquationWindow();
+  } else {
+    OpenDemonstrationWindow();
+  }
   colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
   NewScreen();
@@ -180,6 +185,16 @@ void ClosingPanels() {
   Pause(8000);
 }
 
+// The person's equation in place of the script: its field, held as long as the built-in one.
+void EquationFieldScene() {
+  MarkScene(1, "The field of your equation");
+  colourMode = false;
+  adapterProfile.screenMode = kHighResGraphicsMode;
+  NewScreen();
+  DrawSlopeField();
+  Pause(4000);
+}
+
 void Ending() {
   CloseGraphics();
   SetTextScreen(2);
@@ -196,6 +211,16 @@ void OpenDemonstrationWindow() {
   InitFieldWindow();
 }
 
+void OpenEquationWindow() {
+  fieldWindow.xMin = userEquation.xMin;
+  fieldWindow.xMax = userEquation.xMax;
+  fieldWindow.yMin = userEquation.yMin;
+  fieldWindow.yMax = userEquation.yMax;
+  InitFieldWindow();
+}
+
+// The person's equation is not reset here: it came with the command line, like the installed
+// adapter, and a replay of the run draws it again.
 void ResetFieldDemo() {
   colourMode = false;
   ResetFieldWindow();
@@ -209,10 +234,14 @@ void ResetFieldDemo() {
 
 int RunFieldDemo() {
   StartUp();
-  OpeningPanels();
-  FieldScenes();
-  CurveScenes();
-  ClosingPanels();
+  if (userEquation.given) {
+    EquationFieldScene();
+  } else {
+    OpeningPanels();
+    FieldScenes();
+    CurveScenes();
+    ClosingPanels();
+  }
   Ending();
   return 0;
 }

@@ -1,6 +1,10 @@
 // The direction-field demonstration's script.
 //
 // Usage: return torvashow::RunFieldDemo();   // plays everything, returns the exit code 0
+//
+// With the person's equation handed over (userEquation, user_equation.h) the run shows the field
+// of that equation on its window instead of the scenes, holds it 4000 ms and ends as the script
+// does.
 #pragma once
 
 namespace torvashow {
@@ -11,7 +15,11 @@ int RunFieldDemo();
 // adapter and derives the scales): the first steps of the script, also used by tests and benchmarks.
 void OpenDemonstrationWindow();
 
-// Resets every global record of the program (and of the display kit) for a fresh test.
+// The person's window (the built-in one unless another was given), set up the same way.
+void OpenEquationWindow();
+
+// Resets every global record of the program (and of the display kit) for a fresh test; the
+// person's equation stays (ResetUserEquation forgets it).
 void ResetFieldDemo();
 
 }  // namespace torvashow

@@ -31,9 +31,20 @@ void InitFieldWindow() {
   programHooks.pixelToWorld = &PixelToField;
 }
 
+namespace {
+
+// A pixel coordinate beyond 16 bits is held at the limit: a steep equation of the person's can
+// carry a flow curve's last vertex that far, and the line to it is clipped like any other.
+int16_t SaturatedPixel(double v) {
+  if (std::fabs(v) < 32767.0) return Round16(v);
+  return v < 0.0 ? int16_t{-32767} : int16_t{32767};
+}
+
+}  // namespace
+
 void FieldToPixel(double x, double y, int16_t& column, int16_t& row) {
-  column = Round16((x - fieldWindow.xMin) * fieldWindow.xScale);
-  row = Round16((fieldWindow.yMax - y) * fieldWindow.yScale);
+  column = SaturatedPixel((x - fieldWindow.xMin) * fieldWindow.xScale);
+  row = SaturatedPixel((fieldWindow.yMax - y) * fieldWindow.yScale);
 }
 
 void PixelToField(int16_t column, int16_t row, double& x, double& y) {

@@ -39,7 +39,7 @@ void ResetFieldWindow();
 // cursor, the scales, and the display kit's hooks into this program.
 void InitFieldWindow();
 
-// World point to pixel, rounded.
+// World point to pixel, rounded; a coordinate too far off screen for 16 bits is held at +-32767.
 void FieldToPixel(double x, double y, int16_t& column, int16_t& row);
 
 // Pixel to world point, not rounded. Also the coordinate readout's conversion.

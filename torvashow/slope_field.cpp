@@ -7,10 +7,18 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/realmath.h"
 #include "torvashow/field_window.h"
+#include "torvashow/user_equation.h"
 
 namespace torvashow {
 
-double Slope(double x, double y) { return std::sin(x + y); }
+namespace {
+constexpr double kSteepSlope = 1e150;
+}  // namespace
+
+double Slope(double x, double y) {
+  if (userEquation.given) return UserSlope(x, y);
+  return std::sin(x + y);
+}
 
 void DrawSlopeField() {
   const FieldWindow& w = fieldWindow;
@@ -34,7 +42,14 @@ void DrawSlopeField() {
     for (int16_t column = 0; column <= p.maxX; column = static_cast<int16_t>(column + columnStep)) {
       const double x = column / w.xScale + w.xMin;
       const double m = Slope(x, y) * r;
-      const int16_t dx = Round16(halfLength * c / std::sqrt(c * c + (halfLength * m) * (halfLength * m)));
+      // A slope that is not finite has no segment (tested first: NaN must meet no comparison).
+      if (!std::isfinite(m)) continue;
+      // Beyond this steepness the half-length rounds to 0 columns anyway, and squaring the slope
+      // could overflow; the segment is then the centre pixel.
+      const int16_t dx =
+          std::fabs(m) > kSteepSlope
+              ? int16_t{0}
+              : Round16(halfLength * c / std::sqrt(c * c + (halfLength * m) * (halfLength * m)));
       const int16_t dy = Round16(static_cast<double>(dx) * m);
       // Rows grow downwards: for a positive slope the right-hand end is the higher one.
       DrawLine(static_cast<int16_t>(column - dx), static_cast<int16_t>(row + dy),

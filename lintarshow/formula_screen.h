@@ -1,0 +1,20 @@
+// The screen of the person's own curves: drawn as the built-in screen of their kind draws its
+// curves (the same colour mode, plot width, fitting and, for polar curves, the widening), with
+// the person's range and steps and their formulas as typed in that screen's label places.
+//
+// Usage (userCurves handed over, graphics started, sceneFrame designating a frame whose
+// curves[1] designates a piece, as for every screen routine):
+//   ShowFormulaScreen();
+//
+//   Rectangular   as the rectangular screen: curve 1's label bottom left, curve 2's top left
+//   Polar         as the polar screen: the label bottom left
+//   Parametric    as the parametric screen: x above y, bottom left
+//
+// Afterwards the frame is fitted (level 1) with the drawing step, ready to be enlarged.
+#pragma once
+
+namespace lintarshow {
+
+void ShowFormulaScreen();
+
+}  // namespace lintarshow
