@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -74,23 +75,30 @@ bool ReadRange(const std::string& text, CurveSampling& sampling, std::string& er
   return true;
 }
 
-// A step that every sampling loop can finish with: t must move on each addition, and the count
-// of steps over the range stays bounded.
-bool ReadStep(const char* option, const std::string& text, const CurveSampling& sampling, double& step,
-              std::string& error) {
+bool ReadStep(const char* option, const std::string& text, double& step, std::string& error) {
   double h = 0.0;
   if (!ReadNumber(text, h)) return OptionFailure(option, Quoted(text) + " is not a number", error);
   if (!(std::isfinite(h) && h > 0.0)) return OptionFailure(option, Quoted(text) + " is not positive", error);
+  step = h;
+  return true;
+}
+
+// A step that every sampling loop can finish with: t must move on each addition, and the count
+// of steps over the range stays bounded. Checked for the kind's default steps too, which a wide
+// range can make too fine.
+bool CheckStep(const char* option, const std::vector<std::string>& given, double h, const CurveSampling& sampling,
+               std::string& error) {
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%g", h);
+  const std::string what = given.empty() ? std::string("the default step ") + shown : Quoted(given[0]);
   const double width = sampling.rangeEnd - sampling.rangeStart;
   if (width / h > kMostSteps) {
-    return OptionFailure(option, Quoted(text) + " makes more than 1000000 steps over the range", error);
+    return OptionFailure(option, what + " makes more than 1000000 steps over the range", error);
   }
   const double largest = std::fmax(std::fabs(sampling.rangeStart), std::fabs(sampling.rangeEnd));
   if (h < std::nextafter(largest, INFINITY) - largest) {
-    return OptionFailure(option, Quoted(text) + " is too small for numbers as large as the range's: t would not move",
-                         error);
+    return OptionFailure(option, what + " is too small for numbers as large as the range's: t would not move", error);
   }
-  step = h;
   return true;
 }
 
@@ -160,8 +168,12 @@ bool ReadCurves(const FormulaOptionValues& v, CurveFormulas& out, std::string& e
                               : CurveFormulaKind::Parametric;
   c.sampling = DefaultSampling(c.kind);
   if (!v.range.empty() && !ReadRange(v.range[0], c.sampling, error)) return false;
-  if (!v.fitStep.empty() && !ReadStep("--fit-step", v.fitStep[0], c.sampling, c.sampling.fitStep, error)) return false;
-  if (!v.step.empty() && !ReadStep("--step", v.step[0], c.sampling, c.sampling.drawStep, error)) return false;
+  if (!v.fitStep.empty() && !ReadStep("--fit-step", v.fitStep[0], c.sampling.fitStep, error)) return false;
+  if (!v.step.empty() && !ReadStep("--step", v.step[0], c.sampling.drawStep, error)) return false;
+  if (!CheckStep("--fit-step", v.fitStep, c.sampling.fitStep, c.sampling, error) ||
+      !CheckStep("--step", v.step, c.sampling.drawStep, c.sampling, error)) {
+    return false;
+  }
 
   // Each option's definition gives its formulas and labels in order.
   struct Given {

@@ -53,7 +53,13 @@ void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double
   bool shortened = false;
   const double tol32 = tol / 32;
 
-  for (;;) {
+  for (int32_t attempts = 1;; ++attempts) {
+    // A call that needs this many steps will not finish in any useful time (on a window of huge
+    // numbers a step can even be too small to move x at all): it gives up as unstable.
+    if (attempts > kMostFehlbergSteps) {
+      ok = false;
+      return;
+    }
     const double k1 = t.slopeMultiplier * f(x, y);
     const double k2 = t.slopeMultiplier * f(x + a[1] * h, y + h * (b[1][0] * k1));
     const double k3 = t.slopeMultiplier * f(x + a[2] * h, y + h * (b[2][0] * k1 + b[2][1] * k2));

@@ -8,6 +8,8 @@
 //   // ok: y is the solution at x0 + dx and h the step to start the next piece with
 #pragma once
 
+#include <cstdint>
+
 #include "torvashow/slope_field.h"
 
 namespace torvashow {
@@ -15,6 +17,10 @@ namespace torvashow {
 using RightHandSide = double (*)(double x, double y);
 
 inline constexpr int kFehlbergStages = 6;
+
+// Steps, accepted or rejected, that one IntegrateTo call may try. The built-in equation needs one
+// per drawn piece of a curve.
+inline constexpr int32_t kMostFehlbergSteps = 10000;
 
 struct FehlbergTable {
   // The method's coefficients as Fehlberg published them: stage i is evaluated at
@@ -44,8 +50,8 @@ void InitFehlbergTable();
 
 // Advances the solution from (x0, y0) to xEnd (either side of x0) starting with step h (signed
 // like xEnd - x0). On success yEnd holds the solution at xEnd, hNext the step to go on with and ok
-// is true. When a step would have to shrink below hMin, or a slope is not finite, ok is false and
-// yEnd is left alone.
+// is true. When a step would have to shrink below hMin, a slope is not finite, or the call has
+// tried kMostFehlbergSteps steps, ok is false and yEnd is left alone.
 // The caller may pass one variable as both h and hNext: h is taken by value.
 void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
                  double& hNext, bool& ok);
