@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -12,16 +13,48 @@
 
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/adapters.h"
+#include "formula/formula_definition.h"
 #include "lintarshow/curve_script.h"
 #include "lintarshow/demo_state.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 #include "support/test_support.h"
+
+// No curves of the person's: their compiled formulas are given back.
+inline void ForgetUserCurves() {
+  for (Formula& f : lintarshow::userCurves.formulas) ReleaseFormula(f);
+  lintarshow::ResetUserCurves();
+}
+
+// The person's curves as the host hands them over: each text a definition of the kind ("y = ..."
+// for rectangular curves, one text each), with the kind's built-in sampling unless one is given.
+inline void GiveUserCurves(CurveFormulaKind kind, const std::vector<std::string>& texts,
+                           const CurveSampling* sampling = nullptr) {
+  ForgetUserCurves();
+  CurveFormulas& u = lintarshow::userCurves;
+  u.kind = kind;
+  u.sampling = sampling ? *sampling : DefaultSampling(kind);
+  const DefinitionKind definition = kind == CurveFormulaKind::Rectangular ? DefinitionKind::Curve
+                                    : kind == CurveFormulaKind::Polar     ? DefinitionKind::Polar
+                                                                          : DefinitionKind::Parametric;
+  for (const std::string& text : texts) {
+    FormulaDefinition d;
+    FormulaError error;
+    ASSERT_TRUE(CompileDefinition(text, definition, d, error)) << text << ": " << error.reason;
+    for (int i = 0; i < d.formulaCount; ++i) {
+      u.formulas[u.formulaCount] = d.formulas[i];
+      std::copy(std::begin(d.labels[i]), std::end(d.labels[i]), u.labels[u.formulaCount]);
+      ++u.formulaCount;
+    }
+  }
+}
 
 // A fresh machine with the adapter installed and fresh program records, ready for RunCurveDemo.
 inline void FreshCurveDemo(InstalledAdapter adapter) {
   FreshMachine(adapter);
   lintarshow::ResetCurveDemo();
+  ForgetUserCurves();
 }
 
 inline void StartCurveDemo(InstalledAdapter adapter) {

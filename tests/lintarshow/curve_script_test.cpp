@@ -432,6 +432,38 @@ TEST(RunCurveDemo, PanelsOfTheEnlargementScenes) {
   }
 }
 
+// With curves of the person's the run is their screen alone, held 4000 ms, then the ending; a
+// reset for a replay keeps the curves.
+TEST(RunCurveDemo, ThePersonsCurvesTakeThePlaceOfTheScript) {
+  for (InstalledAdapter adapter : kPlotAdapters) {
+    SCOPED_TRACE(AdapterName(adapter));
+    StartCurveDemo(adapter);
+    std::vector<Line> alone;
+    {
+      CallLog log;
+      ShowRectangularScreen();
+      alone = LinesOf(log.calls);
+    }
+    FreshCurveDemo(adapter);
+    GiveUserCurves(CurveFormulaKind::Rectangular, {"y = sin(x)", "y = sin(4*x)"});
+    RunLog log;
+    ASSERT_EQ(RunCurveDemo(), 0);
+    ASSERT_EQ(log.stretches.size(), 1u);
+    EXPECT_EQ(log.stretches[0].pause, 4000);
+    EXPECT_EQ(LinesOf(log.stretches[0].calls), alone);
+    const std::vector<LoggedCall> scenes = log.Calls("Scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].args, std::vector<int32_t>{1});
+    EXPECT_EQ(scenes[0].text, "Your curves");
+    EXPECT_FALSE(machine.graphicsOpen);
+    EXPECT_EQ(log.current.calls.back().op, "SetTextScreen");
+
+    ResetCurveDemo();
+    EXPECT_EQ(userCurves.kind, CurveFormulaKind::Rectangular);
+    ForgetUserCurves();
+  }
+}
+
 TEST(InitCurveDemo, SetsUpThePlotStateLastWithTheReadoutHook) {
   FreshCurveDemo(InstalledAdapter::Cga);
   InitCurveDemo();

@@ -299,6 +299,38 @@ TEST_F(EnlargeFrameTest, PointInFrameCountsEveryEdgeAsInside) {
   }
 }
 
+// A gap lies in no window, however large; the child's pieces stop at the gaps of the parent's.
+TEST_F(EnlargeFrameTest, GapsAreOutsideEveryWindow) {
+  PlotFrame everything;
+  everything.xLeft = -1e300;
+  everything.yTop = 1e300;
+  everything.xScale = 639.0 / 2e300;
+  everything.yScale = 349.0 / 2e300;
+  plotState.enlargedFrame = &everything;
+  plotState.curveFamily = kFormulaFamily;
+  GiveUserCurves(CurveFormulaKind::Rectangular, {"y = ln(x)"});
+  EXPECT_FALSE(PointInFrame(1, -1.0));
+  EXPECT_FALSE(PointInFrame(1, 0.0));
+  EXPECT_TRUE(PointInFrame(1, 1.0));
+
+  // The parent's one piece runs from -2 to 2; the child's window holds all of the curve's right
+  // half, so its only piece starts one step before the first finite sample.
+  PlotFrame* parent = plotState.sceneFrame;
+  plotState.curveCount = 1;
+  parent->curves[1]->tStart = -2.0;
+  parent->curves[1]->tEnd = 2.0;
+  parent->curves[1]->next = nullptr;
+  parent->xLeft = -4.0;
+  parent->yTop = 4.0;
+  parent->xScale = 639.0 / 8.0;
+  parent->yScale = 349.0 / 8.0;
+  parent->paramStep = 0.5;
+  parent->level = 1;
+  EnlargeFrame(plotState.sceneFrame, 0, 0, 1.0);  // a factor of 1: the child's window is the parent's
+  EXPECT_EQ(PiecesOf(plotState.sceneFrame->curves[1]), (Pieces{{0.0, 2.0}}));
+  ForgetUserCurves();
+}
+
 TEST(ScaleBoxToAdapter, RescalesFromTheCgaScreenOfTheSceneMode) {
   struct Case {
     InstalledAdapter adapter;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "curve_demo_fixture.h"
 #include "displaykit/graphics/graphics.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 namespace {
@@ -178,6 +180,58 @@ TEST_F(TraceTest, TheLastStepIsCutShortToLandOnTEnd) {
   CallLog log;
   TraceCurvePiece(frame, 1, 9, piece);
   EXPECT_EQ(DrawnLines(log), (std::vector<Line>{{0, 0, 3, 0}, {3, 0, 6, 0}, {6, 0, 9, 0}, {9, 0, 10, 0}}));
+}
+
+// Curves of the person's with gaps, on a window of -1..1 both ways at steps of 0.25 (every move
+// is more than 4 pixels, so the step stays at its base): no line reaches into a gap, each finite
+// stretch is its own chain, and a lone finite sample shows as its pixel.
+TEST(TraceCurvePiece, AGapLiftsThePenAndTheNextFiniteSampleStartsANewLine) {
+  StartCurveDemo(InstalledAdapter::Ega);
+  plotState.curveFamily = kFormulaFamily;
+  PlotFrame f = CentredFrame();
+  f.paramStep = 0.25;
+  const auto at = [&](double x, double y) {
+    const PixelPoint p = WorldToScreen(f, x, y);
+    return std::array<int32_t, 2>{p.column, p.row};
+  };
+  const auto line = [&](double x0, double y0, double x1, double y1) {
+    const auto a = at(x0, y0);
+    const auto b = at(x1, y1);
+    return Line{a[0], a[1], b[0], b[1]};
+  };
+  const struct {
+    const char* typed;
+    double tStart;
+    std::vector<Line> lines;
+  } cases[] = {
+      // Finite at -1 .. -0.5 and 0.5 .. 1 (sqrt(0) at the ends of the gap): two chains.
+      {"y = sqrt(x^2 - 0.25)", -1.0,
+       {line(-1.0, std::sqrt(0.75), -0.75, std::sqrt(0.3125)), line(-0.75, std::sqrt(0.3125), -0.5, 0.0),
+        line(0.5, 0.0, 0.75, std::sqrt(0.3125)), line(0.75, std::sqrt(0.3125), 1.0, std::sqrt(0.75))}},
+      // Finite only at 0: a pixel.
+      {"y = sqrt(-x^2)", -1.0, {line(0.0, 0.0, 0.0, 0.0)}},
+      // The first samples are gaps: the curve starts at the first positive one.
+      {"y = x*ln(x + 1)", -1.0, {line(-0.75, -0.75 * std::log(0.25), -0.5, -0.5 * std::log(0.5)),
+                                 line(-0.5, -0.5 * std::log(0.5), -0.25, -0.25 * std::log(0.75)),
+                                 line(-0.25, -0.25 * std::log(0.75), 0.0, 0.0),
+                                 line(0.0, 0.0, 0.25, 0.25 * std::log(1.25)),
+                                 line(0.25, 0.25 * std::log(1.25), 0.5, 0.5 * std::log(1.5)),
+                                 line(0.5, 0.5 * std::log(1.5), 0.75, 0.75 * std::log(1.75)),
+                                 line(0.75, 0.75 * std::log(1.75), 1.0, std::log(2.0))}},
+      // A lone finite sample at the end of the piece.
+      {"y = sqrt(x - 1)", -1.0, {line(1.0, 0.0, 1.0, 0.0)}},
+      // Nothing finite: nothing drawn.
+      {"y = ln(-1 - x^2)", -1.0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    GiveUserCurves(CurveFormulaKind::Rectangular, {c.typed});
+    CurvePiece piece{c.tStart, 1.0, nullptr};
+    CallLog log;
+    TraceCurvePiece(f, 1, 9, piece);
+    EXPECT_EQ(DrawnLines(log), c.lines);
+  }
+  ForgetUserCurves();
 }
 
 TEST(DrawFrame, BorderAxesThenEachPieceOfEachCurveInItsColour) {

@@ -57,6 +57,30 @@ TEST_F(RangeFindingTest, AllZeroSamplesGiveTheUnitWindowWithItsMargins) {
   EXPECT_DOUBLE_EQ(r.yMax, 1.1);
 }
 
+// A sample with a coordinate that is not finite is no part of the extent, not even its finite
+// coordinate: y = sqrt(x) from -4 at steps of 1 is finite only at 0, so the window is the unit
+// one; and the curve of y = ln(x) sampled from -3 takes its extent from the positive samples only.
+TEST_F(RangeFindingTest, SamplesThatAreGapsAreSkipped) {
+  GiveUserCurves(CurveFormulaKind::Rectangular, {"y = sqrt(x)"});
+  Fill(kFormulaFamily, 1, 1.0, -4.0, 0.5);
+  CurveRange r = FindCurveRange();
+  EXPECT_DOUBLE_EQ(r.xMax, 1.04);
+  EXPECT_DOUBLE_EQ(r.yMax, 1.1);
+
+  GiveUserCurves(CurveFormulaKind::Rectangular, {"y = ln(x)", "y = ln(-x) - 100"});
+  Fill(kFormulaFamily, 2, 1.0, -3.5, 3.0);  // samples -3.5, -2.5, ..., 2.5
+  r = FindCurveRange();
+  EXPECT_DOUBLE_EQ(r.xMax, 3.5 * 1.04);
+  EXPECT_DOUBLE_EQ(r.yMax, (100.0 - std::log(0.5)) * 1.1);  // the second curve nearest 0
+
+  GiveUserCurves(CurveFormulaKind::Rectangular, {"y = 1/(x - x)"});
+  Fill(kFormulaFamily, 1, 0.5, -3.0, 3.0);
+  r = FindCurveRange();
+  EXPECT_DOUBLE_EQ(r.xMax, 1.04);
+  EXPECT_DOUBLE_EQ(r.yMax, 1.1);
+  ForgetUserCurves();
+}
+
 // Family 5 curve 1 is x = t, so the largest |x| names the last sample taken.
 TEST_F(RangeFindingTest, TEndIsNeverSampledAndTStartAlwaysIs) {
   Fill(5, 1, 0.25, 0.0, 1.0);  // the accumulated t lands exactly on tEnd

@@ -1,0 +1,126 @@
+#include "lintarshow/formula_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "curve_demo_fixture.h"
+#include "lintarshow/demo_screens.h"
+
+namespace lintarshow {
+namespace {
+
+// The calls of a screen up to its first label, and its labels: where each is written and what.
+struct ScreenCalls {
+  std::vector<LoggedCall> drawing;
+  std::vector<std::vector<int32_t>> labelPlaces;
+  std::vector<std::string> labelTexts;
+  PlotFrame frame;
+};
+
+ScreenCalls Record(void (*show)()) {
+  CallLog log;
+  show();
+  ScreenCalls s;
+  bool labels = false;
+  for (const LoggedCall& c : log.calls) {
+    if (c.op == "SetTextFont") labels = true;
+    if (!labels) s.drawing.push_back(c);
+    if (c.op == "MovePen") s.labelPlaces.push_back(c.args);
+    if (c.op == "DrawText") s.labelTexts.push_back(c.text);
+  }
+  s.frame = *plotState.sceneFrame;
+  return s;
+}
+
+void ExpectSameCalls(const std::vector<LoggedCall>& formula, const std::vector<LoggedCall>& builtIn) {
+  ASSERT_EQ(formula.size(), builtIn.size());
+  for (size_t i = 0; i < builtIn.size(); ++i) {
+    ASSERT_EQ(formula[i].op, builtIn[i].op) << "call " << i;
+    ASSERT_EQ(formula[i].args, builtIn[i].args) << "call " << i << " " << builtIn[i].op;
+    ASSERT_EQ(formula[i].ret, builtIn[i].ret) << "call " << i << " " << builtIn[i].op;
+  }
+}
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+struct EqualityCase {
+  const char* name;
+  void (*builtIn)();
+  CurveFormulaKind kind;
+  std::vector<std::string> typed;
+  CurveSampling sampling;
+  bool samePlaces;  // the built-in screen of the kind, so its labels stand in the same places
+};
+
+// The person's formulas that mirror a built-in screen's curves draw that screen line for line,
+// on every adapter: the same calls, the same fitted frame to the last bit; the labels are the
+// formulas as typed.
+TEST(FormulaScreen, FormulasThatMirrorABuiltInScreenDrawItLineForLine) {
+  const std::vector<EqualityCase> cases = {
+      {"rectangular", &ShowRectangularScreen, CurveFormulaKind::Rectangular, {"y = sin(x)", "y = sin(4*x)"},
+       kRectangularSampling, true},
+      {"polar", &ShowPolarScreen, CurveFormulaKind::Polar, {"r = sin(6*t)"}, kPolarSampling, true},
+      {"parametric", &ShowParametricScreen, CurveFormulaKind::Parametric, {"x = cos(3*t); y = sin(5*t)"},
+       kParametricSampling, true},
+      {"curve pair", &ShowCurvePairScreen, CurveFormulaKind::Rectangular, {"y = x/7", "y = ln(x) + sin(x)"},
+       {0.01, 35.0, 0.3, 0.3}, false},
+  };
+  for (const EqualityCase& c : cases) {
+    for (InstalledAdapter adapter : kPlotAdapters) {
+      SCOPED_TRACE(testing::Message() << c.name << " on " << AdapterName(adapter));
+      StartCurveDemo(adapter);
+      const ScreenCalls builtIn = Record(c.builtIn);
+
+      StartCurveDemo(adapter);
+      GiveUserCurves(c.kind, c.typed, &c.sampling);
+      const ScreenCalls formula = Record(&ShowFormulaScreen);
+
+      ExpectSameCalls(formula.drawing, builtIn.drawing);
+      EXPECT_GT(LinesOf(formula.drawing).size(), 100u);
+      EXPECT_EQ(Bits(formula.frame.xLeft), Bits(builtIn.frame.xLeft));
+      EXPECT_EQ(Bits(formula.frame.yTop), Bits(builtIn.frame.yTop));
+      EXPECT_EQ(Bits(formula.frame.xScale), Bits(builtIn.frame.xScale));
+      EXPECT_EQ(Bits(formula.frame.yScale), Bits(builtIn.frame.yScale));
+      EXPECT_EQ(formula.frame.paramStep, builtIn.frame.paramStep);
+      EXPECT_EQ(formula.frame.level, 1);
+      if (c.samePlaces) {
+        EXPECT_EQ(formula.labelPlaces, builtIn.labelPlaces);
+      }
+      ForgetUserCurves();
+    }
+  }
+}
+
+// The labels of each kind stand where that kind's built-in screen writes its own, in its order.
+TEST(FormulaScreen, LabelsAreTheFormulasAsTypedInTheirKindsPlaces) {
+  const std::string wide = "y = " + std::string(60, ' ') + "x + 0.5";
+  const struct {
+    CurveFormulaKind kind;
+    std::vector<std::string> typed;
+    std::vector<std::vector<int32_t>> places;  // on EGA: x, TextRowY(row)
+    std::vector<std::string> texts;
+  } cases[] = {
+      {CurveFormulaKind::Rectangular, {"y = x"}, {{2, 322}}, {"y = x"}},
+      {CurveFormulaKind::Rectangular, {"y = x", "y=-x"}, {{2, 14}, {2, 322}}, {"y=-x", "y = x"}},
+      {CurveFormulaKind::Polar, {"r = 1"}, {{2, 322}}, {"r = 1"}},
+      {CurveFormulaKind::Parametric, {"x = t;  y = 2*t"}, {{10, 308}, {10, 322}}, {"x = t", "y = 2*t"}},
+      // Longer than a panel line, written whole.
+      {CurveFormulaKind::Rectangular, {wide}, {{2, 322}}, {wide}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed[0]);
+    StartCurveDemo(InstalledAdapter::Ega);
+    GiveUserCurves(c.kind, c.typed);
+    const ScreenCalls s = Record(&ShowFormulaScreen);
+    EXPECT_EQ(s.labelPlaces, c.places);
+    EXPECT_EQ(s.labelTexts, c.texts);
+    EXPECT_EQ(plotState.curveCount, c.kind == CurveFormulaKind::Rectangular ? c.typed.size() : 1u);
+    ForgetUserCurves();
+  }
+}
+
+}  // namespace
+}  // namespace lintarshow
