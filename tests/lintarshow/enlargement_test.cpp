@@ -309,9 +309,15 @@ TEST_F(EnlargeFrameTest, GapsAreOutsideEveryWindow) {
   plotState.enlargedFrame = &everything;
   plotState.curveFamily = kFormulaFamily;
   GiveUserCurves(CurveFormulaKind::Rectangular, {"y = ln(x)"});
-  EXPECT_FALSE(PointInFrame(1, -1.0));
-  EXPECT_FALSE(PointInFrame(1, 0.0));
-  EXPECT_TRUE(PointInFrame(1, 1.0));
+  bool inside[3] = {};
+  WithArithmeticTraps([&] {
+    inside[0] = PointInFrame(1, -1.0);
+    inside[1] = PointInFrame(1, 0.0);
+    inside[2] = PointInFrame(1, 1.0);
+  });
+  EXPECT_FALSE(inside[0]);
+  EXPECT_FALSE(inside[1]);
+  EXPECT_TRUE(inside[2]);
 
   // The parent's one piece runs from -2 to 2; the child's window holds all of the curve's right
   // half, so its only piece starts one step before the first finite sample.
@@ -326,7 +332,8 @@ TEST_F(EnlargeFrameTest, GapsAreOutsideEveryWindow) {
   parent->yScale = 349.0 / 8.0;
   parent->paramStep = 0.5;
   parent->level = 1;
-  EnlargeFrame(plotState.sceneFrame, 0, 0, 1.0);  // a factor of 1: the child's window is the parent's
+  // A factor of 1: the child's window is the parent's.
+  WithArithmeticTraps([&] { EnlargeFrame(plotState.sceneFrame, 0, 0, 1.0); });
   EXPECT_EQ(PiecesOf(plotState.sceneFrame->curves[1]), (Pieces{{0.0, 2.0}}));
   ForgetUserCurves();
 }

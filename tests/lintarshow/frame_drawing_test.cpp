@@ -228,7 +228,7 @@ TEST(TraceCurvePiece, AGapLiftsThePenAndTheNextFiniteSampleStartsANewLine) {
     GiveUserCurves(CurveFormulaKind::Rectangular, {c.typed});
     CurvePiece piece{c.tStart, 1.0, nullptr};
     CallLog log;
-    TraceCurvePiece(f, 1, 9, piece);
+    WithArithmeticTraps([&] { TraceCurvePiece(f, 1, 9, piece); });
     EXPECT_EQ(DrawnLines(log), c.lines);
   }
   ForgetUserCurves();

@@ -63,19 +63,20 @@ TEST_F(RangeFindingTest, AllZeroSamplesGiveTheUnitWindowWithItsMargins) {
 TEST_F(RangeFindingTest, SamplesThatAreGapsAreSkipped) {
   GiveUserCurves(CurveFormulaKind::Rectangular, {"y = sqrt(x)"});
   Fill(kFormulaFamily, 1, 1.0, -4.0, 0.5);
-  CurveRange r = FindCurveRange();
+  CurveRange r{};
+  WithArithmeticTraps([&] { r = FindCurveRange(); });
   EXPECT_DOUBLE_EQ(r.xMax, 1.04);
   EXPECT_DOUBLE_EQ(r.yMax, 1.1);
 
   GiveUserCurves(CurveFormulaKind::Rectangular, {"y = ln(x)", "y = ln(-x) - 100"});
   Fill(kFormulaFamily, 2, 1.0, -3.5, 3.0);  // samples -3.5, -2.5, ..., 2.5
-  r = FindCurveRange();
+  WithArithmeticTraps([&] { r = FindCurveRange(); });
   EXPECT_DOUBLE_EQ(r.xMax, 3.5 * 1.04);
   EXPECT_DOUBLE_EQ(r.yMax, (100.0 - std::log(0.5)) * 1.1);  // the second curve nearest 0
 
   GiveUserCurves(CurveFormulaKind::Rectangular, {"y = 1/(x - x)"});
   Fill(kFormulaFamily, 1, 0.5, -3.0, 3.0);
-  r = FindCurveRange();
+  WithArithmeticTraps([&] { r = FindCurveRange(); });
   EXPECT_DOUBLE_EQ(r.xMax, 1.04);
   EXPECT_DOUBLE_EQ(r.yMax, 1.1);
   ForgetUserCurves();

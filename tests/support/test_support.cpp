@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <cfenv>
+
 #include "displaykit/graphics/graphics.h"
 
 void CallLog::OnCall(const Machine& m, const CallRecord& call) {
@@ -32,6 +34,14 @@ void OpenTestScreen(InstalledAdapter adapter, int16_t kind, int16_t mode) {
   RegisterLinkedDriver(LinkedDriver::Herc);
   RegisterLinkedFont();
   OpenGraphics(kind, mode);
+}
+
+void WithArithmeticTraps(const std::function<void()>& f) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  f();
+  fedisableexcept(FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 std::string ScreenRegion(int x, int y, int w, int h) {

@@ -7,6 +7,7 @@
 //   auto lines = log.Calls("DrawLine");  // each with args/ret/text
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ void FreshMachine(InstalledAdapter adapter = InstalledAdapter::Ega);
 
 // Opens graphics directly in (kind, mode) on a fresh machine that has that adapter.
 void OpenTestScreen(InstalledAdapter adapter, int16_t kind, int16_t mode);
+
+// Runs f with the floating-point traps armed as the host arms them for the programs' own
+// arithmetic: a division by zero, an overflow or an invalid operation in it (an ordered
+// comparison with NaN is one) ends the test binary with SIGFPE.
+void WithArithmeticTraps(const std::function<void()>& f);
 
 // The framebuffer as rows of characters: '.' for 0, '0'..'9','a'..'f' for the index, for
 // reference-image comparisons on tiny regions.

@@ -196,6 +196,45 @@ TEST_F(Integrator, FailsWhenTheStepWouldFallBelowTheSmallestAndLeavesTheResultAl
   }
 }
 
+// Finite up to 0.05, then not: the call fails there and leaves its result alone, with the traps
+// armed (NaN meets no comparison).
+double NotFiniteBeyond(double x, double) {
+  evaluatedX.push_back(x);
+  return x > 0.05 ? std::nan("") : 1.0;
+}
+
+TEST_F(Integrator, ASlopeThatIsNotFiniteFailsTheCall) {
+  Use(&NotFiniteBeyond);
+  double yEnd = 7.0, h = 0.1;
+  bool ok = true;
+  WithArithmeticTraps([&] { IntegrateTo(0.0, 0.0, 0.1, fehlbergTable.tol, h, fehlbergTable.hMin, yEnd, h, ok); });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(yEnd, 7.0);
+  EXPECT_EQ(evaluatedX.size(), 6u) << "the first step's stages reach beyond 0.05";
+}
+
+// An equation that needs thousands of steps per unit of x: a call over a long interval gives up
+// after its step budget, one over a short interval finishes.
+double Wave(double x, double) {
+  evaluatedX.push_back(x);
+  return std::sin(1.0e4 * x);
+}
+
+TEST_F(Integrator, GivesUpAfterItsStepBudget) {
+  Use(&Wave);
+  double yEnd = 0.0, h = 10.0;
+  bool ok = true;
+  IntegrateTo(0.0, 0.0, 10.0, fehlbergTable.tol, h, fehlbergTable.hMin, yEnd, h, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(evaluatedX.size(), static_cast<size_t>(6 * kMostFehlbergSteps));
+
+  evaluatedX.clear();
+  h = 0.1;
+  IntegrateTo(0.0, 0.0, 0.1, fehlbergTable.tol, h, fehlbergTable.hMin, yEnd, h, ok);
+  EXPECT_TRUE(ok);
+  EXPECT_GT(evaluatedX.size(), 600u);
+}
+
 double JumpLeft(double x, double) {
   evaluatedX.push_back(x);
   return x < 0.0 ? 10.0 : 0.0;

@@ -15,6 +15,7 @@
 #include "displaykit/panel_text.h"
 #include "displaykit/program_hooks.h"
 #include "support/test_support.h"
+#include "torvashow_fixture.h"
 #include "torvashow/demo_state.h"
 #include "torvashow/fehlberg_integrator.h"
 #include "torvashow/field_window.h"
@@ -479,6 +480,63 @@ INSTANTIATE_TEST_SUITE_P(
                     {{338, 139}, {338, 227}, {241, 35}, {360, 174}},
                     {{0, "(-0.1794,0.5965)"}}}),
     [](const auto& info) { return std::string(InstalledAdapterName(info.param.adapter)); });
+
+std::vector<std::vector<int32_t>> FieldLines(const std::vector<LoggedCall>& calls) {
+  std::vector<std::vector<int32_t>> out;
+  for (const LoggedCall& c : calls) {
+    if (c.op == "DrawLine" || c.op == "DrawRectangle") out.push_back(c.args);
+  }
+  return out;
+}
+
+// With an equation of the person's the run is its field on its window, held 4000 ms, then the
+// ending; dy/dx = sin(x + y) on the built-in window gives the field of the script's third scene.
+// A reset for a replay keeps the equation.
+TEST(FieldDemo, ThePersonsEquationTakesThePlaceOfTheScript) {
+  for (InstalledAdapter adapter : {InstalledAdapter::Cga, InstalledAdapter::Ega, InstalledAdapter::Hercules}) {
+    SCOPED_TRACE(InstalledAdapterName(adapter));
+    FreshMachine(adapter);
+    ResetFieldDemo();
+    ForgetUserEquation();
+    std::vector<std::vector<int32_t>> builtInField;
+    {
+      CallLog log;
+      RunFieldDemo();
+      // The script's first lines are the field of its third scene, up to its rectangle.
+      for (const auto& line : FieldLines(log.calls)) {
+        builtInField.push_back(line);
+        if (line.size() == 4 && line[0] == 0 && line[1] == 0 && line[2] == adapterProfile.maxX) break;
+      }
+    }
+
+    FreshMachine(adapter);
+    ResetFieldDemo();
+    GiveUserEquation("dy/dx = sin(x + y)");
+    CallLog log;
+    ASSERT_EQ(RunFieldDemo(), 0);
+    EXPECT_EQ(FieldLines(log.calls), builtInField);
+    EXPECT_EQ(machine.timeMs, 4000);
+    const auto scenes = log.Calls("Scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].text, "The field of your equation");
+    EXPECT_EQ(log.calls.back().op, "SetTextScreen");
+    EXPECT_FALSE(machine.graphicsOpen);
+
+    // Another window: its bounds and scales.
+    FreshMachine(adapter);
+    ResetFieldDemo();
+    GiveUserEquation("dy/dx = x*y", -10.0, 2.0, 0.0, 1.0);
+    RunFieldDemo();
+    EXPECT_EQ(fieldWindow.xMin, -10.0);
+    EXPECT_EQ(fieldWindow.yMax, 1.0);
+    EXPECT_EQ(fieldWindow.xScale, adapterProfile.maxX / 12.0);
+    EXPECT_EQ(fieldWindow.escapeBand, 10.0);
+
+    ResetFieldDemo();
+    EXPECT_TRUE(userEquation.given);
+    ForgetUserEquation();
+  }
+}
 
 TEST(FieldDemo, ResetGivesEveryRecordBackItsStartingValues) {
   FreshMachine(InstalledAdapter::Ega);

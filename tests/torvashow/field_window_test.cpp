@@ -93,6 +93,16 @@ TEST(FieldWindow, MappingRoundsHalvesAwayFromZeroAndRowsGrowDownwards) {
   EXPECT_DOUBLE_EQ(x, 320 / 106.5 - 3.0);
   EXPECT_DOUBLE_EQ(y, 3.0 - 175 / (349.0 / 6.0));
   EXPECT_GT(x, 0.0);  // not rounded back onto the grid
+
+  // Beyond 16 bits a coordinate is held at the limit; just inside it is rounded as ever.
+  FieldToPixel(1e10, -1e10, column, row);
+  EXPECT_EQ(column, 32767);
+  EXPECT_EQ(row, 32767);
+  FieldToPixel(-1e10, 1e10, column, row);
+  EXPECT_EQ(column, -32767);
+  EXPECT_EQ(row, -32767);
+  FieldToPixel(32766.4 / 106.5 - 3.0, 3.0, column, row);
+  EXPECT_EQ(column, 32766);
 }
 
 struct PointCase {

@@ -126,6 +126,98 @@ TEST(TraceFlowCurve, DemonstrationCurvesAreCompleteOnEveryAdapter) {
   }
 }
 
+// The person's dy/dx = sin(x + y) traces the demonstration's curves line for line.
+TEST(TraceFlowCurve, TheEquationOfTheDemonstrationTracesItsCurvesLineForLine) {
+  const DemoCase cases[] = {
+      {InstalledAdapter::Ega, {{300, 140}, {300, 228}, {214, 35}, {320, 175}}},
+      {InstalledAdapter::Cga, {{300, 80}, {300, 130}, {214, 20}, {320, 100}}},
+      {InstalledAdapter::Hercules, {{338, 139}, {338, 227}, {241, 35}, {360, 174}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(InstalledAdapterName(c.adapter));
+    std::vector<std::vector<int32_t>> builtIn;
+    {
+      ReadyToTrace(c.adapter);
+      CallLog log;
+      for (const auto& point : c.points) TraceFlowCurve(point[0], point[1]);
+      for (const auto& line : log.Calls("DrawLine")) builtIn.push_back(line.args);
+    }
+    GiveUserEquation("dy/dx = sin(x + y)");
+    StartEquationWindow(c.adapter);
+    OpenHighResScreen();
+    DrawSlopeField();
+    CallLog log;
+    for (const auto& point : c.points) TraceFlowCurve(point[0], point[1]);
+    std::vector<std::vector<int32_t>> person;
+    for (const auto& line : log.Calls("DrawLine")) person.push_back(line.args);
+    EXPECT_GT(builtIn.size(), 400u);
+    EXPECT_EQ(person, builtIn);
+    EXPECT_TRUE(log.consoleLines.empty());
+    ForgetUserEquation();
+  }
+}
+
+// A slope that is not finite abandons that direction with the message, and only that direction;
+// nothing traps on the way (the traps are armed).
+TEST(TraceFlowCurve, ASlopeThatIsNotFiniteAbandonsItsDirectionWithTheMessage) {
+  const struct {
+    const char* typed;
+    int16_t px;  // on EGA, at row 140
+    size_t messages;
+    bool right;  // pieces drawn to the right
+    bool left;
+  } cases[] = {
+      {"dy/dx = 1/(x - x)", 300, 2, false, false},
+      // Defined for x >= 0 only: from column 480 (x = 1.5) the leftward pass stops at x = 0.
+      {"dy/dx = sqrt(x)", 480, 1, true, true},
+      // Defined for x <= 0 only: from column 160 (x = -1.5) the rightward pass stops there.
+      {"dy/dx = sqrt(-x)", 160, 1, true, true},
+      {"dy/dx = sqrt(-x)", 480, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    GiveUserEquation(c.typed);
+    StartEquationWindow(InstalledAdapter::Ega);
+    OpenHighResScreen();
+    DrawSlopeField();
+    FILE* quiet = std::tmpfile();  // keeps the messages off the test's own output
+    machine.console.out = quiet;
+    CallLog log;
+    WithArithmeticTraps([&] { TraceFlowCurve(c.px, 140); });
+    machine.console.out = nullptr;
+    std::fclose(quiet);
+    const Passes p = SplitPasses(log);
+    EXPECT_EQ(log.consoleLines.size(), c.messages);
+    for (const auto& line : log.consoleLines) EXPECT_EQ(line, "SORRY, ABORTED DUE TO INSTABILITY.");
+    EXPECT_EQ(!p.right.empty(), c.right);
+    EXPECT_EQ(!p.left.empty(), c.left);
+    if (c.messages == 1) {
+      // The pass that failed stopped within a piece or two of x = 0, at column 319.5.
+      const int32_t stop = c.px > 320 ? p.left.back().x2 : p.right.back().x2;
+      EXPECT_GE(stop, 310);
+      EXPECT_LE(stop, 330);
+    }
+    ForgetUserEquation();
+  }
+}
+
+// A steep equation carries the first vertex far off the screen: it is held at the 16-bit limit
+// (no run-time stop), and the next piece is not drawn, as the curve has left the escape band.
+TEST(TraceFlowCurve, AVertexFarOffScreenIsHeldAtTheSixteenBitLimit) {
+  GiveUserEquation("dy/dx = 1e9");
+  StartEquationWindow(InstalledAdapter::Ega);
+  OpenHighResScreen();
+  DrawSlopeField();
+  CallLog log;
+  WithArithmeticTraps([] { TraceFlowCurve(300, 140); });
+  const Passes p = SplitPasses(log);
+  ASSERT_EQ(p.right.size(), 1u);
+  EXPECT_EQ(p.right[0], (Segment{300, 140, 305, -32767}));
+  ASSERT_EQ(p.left.size(), 1u);
+  EXPECT_EQ(p.left[0], (Segment{300, 140, 295, 32767}));
+  ForgetUserEquation();
+}
+
 TEST(TraceFlowCurve, DrawsNothingBeforeTheSlopeFieldHasSetTheEscapeBand) {
   StartFieldWindow(InstalledAdapter::Ega);
   OpenHighResScreen();

@@ -130,6 +130,70 @@ TEST(SlopeField, SegmentsFollowTheSlopeOfTheirCentre) {
   }
 }
 
+// The person's dy/dx = sin(x + y) draws the built-in field call for call, on every adapter.
+TEST(SlopeField, TheEquationOfTheDemonstrationGivesItsFieldCallForCall) {
+  for (InstalledAdapter adapter : {InstalledAdapter::Cga, InstalledAdapter::Ega, InstalledAdapter::Hercules}) {
+    SCOPED_TRACE(InstalledAdapterName(adapter));
+    StartFieldWindow(adapter);
+    OpenHighResScreen();
+    CallLog builtIn;
+    DrawSlopeField();
+    builtIn.Clear();
+    DrawSlopeField();
+
+    GiveUserEquation("dy/dx = sin(x + y)");
+    StartEquationWindow(adapter);
+    OpenHighResScreen();
+    CallLog person;
+    DrawSlopeField();
+    ASSERT_EQ(person.calls.size(), builtIn.calls.size());
+    for (size_t i = 0; i < builtIn.calls.size(); ++i) {
+      ASSERT_EQ(person.calls[i].op, builtIn.calls[i].op) << i;
+      ASSERT_EQ(person.calls[i].args, builtIn.calls[i].args) << i;
+    }
+    EXPECT_EQ(fieldWindow.escapeBand, 60.0);
+    ForgetUserEquation();
+  }
+}
+
+// Grid points whose slope is not finite get no segment; a slope too steep to square without
+// overflow is the centre pixel, as a merely steep one is. Drawn with the traps armed.
+TEST(SlopeField, SlopesThatAreNotFiniteHaveNoSegment) {
+  const struct {
+    const char* typed;
+    double window[4];
+    size_t segments;  // on EGA, of 32 x 32 grid points
+    bool dots;        // every segment is its centre pixel
+  } cases[] = {
+      {"dy/dx = 1/(x - x)", {-3, 3, -3, 3}, 0, false},
+      {"dy/dx = sqrt(x)", {-3, 3, -3, 3}, 32 * 16, false},  // grid columns 320 .. 620 lie right of x = 0
+      {"dy/dx = 1e99", {-1e60, 1e60, -1, 1}, 32 * 32, true},
+      {"dy/dx = 1000", {-3, 3, -3, 3}, 32 * 32, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    GiveUserEquation(c.typed, c.window[0], c.window[1], c.window[2], c.window[3]);
+    StartEquationWindow(InstalledAdapter::Ega);
+    OpenHighResScreen();
+    CallLog log;
+    WithArithmeticTraps([] { DrawSlopeField(); });
+    const auto lines = log.Calls("DrawLine");
+    EXPECT_EQ(lines.size(), c.segments);
+    for (const auto& line : lines) {
+      const auto& a = line.args;
+      double x, y;
+      PixelToField(static_cast<int16_t>((a[0] + a[2]) / 2), static_cast<int16_t>((a[1] + a[3]) / 2), x, y);
+      EXPECT_TRUE(std::isfinite(Slope(x, y)));
+      if (c.dots) {
+        EXPECT_EQ(a[0], a[2]);
+        EXPECT_EQ(a[1], a[3]);
+      }
+    }
+    EXPECT_EQ(log.calls.back().op, "DrawRectangle");
+    ForgetUserEquation();
+  }
+}
+
 TEST(SlopeField, DrawsOnTopOfTheScreenWithoutClearing) {
   StartFieldWindow(InstalledAdapter::Ega);
   OpenHighResScreen();
