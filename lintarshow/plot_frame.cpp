@@ -33,21 +33,11 @@ void InitPlotState() {
   frame->curves[1]->next = nullptr;
 }
 
-namespace {
-
-// A pixel coordinate of an unrounded value: beyond 16 bits it is held at the limit, never wrapped.
-int16_t SaturatedPixel(double v) {
-  if (std::fabs(v) < 32767.0) return Round16(v);
-  return v < 0.0 ? int16_t{-32767} : int16_t{32767};
-}
-
-}  // namespace
-
 PixelPoint WorldToScreen(const PlotFrame& frame, double x, double y) {
   const double u = (x - frame.xLeft) * frame.xScale;
-  const int16_t column = SaturatedPixel(u);
+  const int16_t column = SaturatedRound16(u);
   const double v = (frame.yTop - y) * frame.yScale;
-  const int16_t row = SaturatedPixel(v);
+  const int16_t row = SaturatedRound16(v);
   return {column, row};
 }
 

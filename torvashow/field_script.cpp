@@ -77,13 +77,18 @@ void OpeningPanels() {
   Pause(2500);
 }
 
-void FieldScenes() {
-  MarkScene(3, "The field of flow lines");
+// The field alone on the high-resolution screen, held 4000 ms.
+void FieldScreen() {
   colourMode = false;
   adapterProfile.screenMode = kHighResGraphicsMode;
   NewScreen();
   DrawSlopeField();
   Pause(4000);
+}
+
+void FieldScenes() {
+  MarkScene(3, "The field of flow lines");
+  FieldScreen();
 
   // The high-resolution mode stays: on CGA these panels are on the 640 x 200 screen.
   MarkScene(4, "Choosing a point");
@@ -185,14 +190,10 @@ void ClosingPanels() {
   Pause(8000);
 }
 
-// The person's equation in place of the script: its field, held as long as the built-in one.
+// The person's equation in place of the script: its field, as the script shows its own.
 void EquationFieldScene() {
   MarkScene(1, "The field of your equation");
-  colourMode = false;
-  adapterProfile.screenMode = kHighResGraphicsMode;
-  NewScreen();
-  DrawSlopeField();
-  Pause(4000);
+  FieldScreen();
 }
 
 void Ending() {

@@ -31,20 +31,10 @@ void InitFieldWindow() {
   programHooks.pixelToWorld = &PixelToField;
 }
 
-namespace {
-
-// A pixel coordinate beyond 16 bits is held at the limit: a steep equation of the person's can
-// carry a flow curve's last vertex that far, and the line to it is clipped like any other.
-int16_t SaturatedPixel(double v) {
-  if (std::fabs(v) < 32767.0) return Round16(v);
-  return v < 0.0 ? int16_t{-32767} : int16_t{32767};
-}
-
-}  // namespace
-
+// Saturated: a steep equation of the person's can carry a flow curve's vertex beyond 16 bits.
 void FieldToPixel(double x, double y, int16_t& column, int16_t& row) {
-  column = SaturatedPixel((x - fieldWindow.xMin) * fieldWindow.xScale);
-  row = SaturatedPixel((fieldWindow.yMax - y) * fieldWindow.yScale);
+  column = SaturatedRound16((x - fieldWindow.xMin) * fieldWindow.xScale);
+  row = SaturatedRound16((fieldWindow.yMax - y) * fieldWindow.yScale);
 }
 
 void PixelToField(int16_t column, int16_t row, double& x, double& y) {

@@ -91,13 +91,15 @@ struct DemoCase {
   int16_t points[4][2];
 };
 
+// The four points of the demonstration on each adapter.
+constexpr DemoCase kDemoCases[] = {
+    {InstalledAdapter::Ega, {{300, 140}, {300, 228}, {214, 35}, {320, 175}}},
+    {InstalledAdapter::Cga, {{300, 80}, {300, 130}, {214, 20}, {320, 100}}},
+    {InstalledAdapter::Hercules, {{338, 139}, {338, 227}, {241, 35}, {360, 174}}},
+};
+
 TEST(TraceFlowCurve, DemonstrationCurvesAreCompleteOnEveryAdapter) {
-  const DemoCase cases[] = {
-      {InstalledAdapter::Ega, {{300, 140}, {300, 228}, {214, 35}, {320, 175}}},
-      {InstalledAdapter::Cga, {{300, 80}, {300, 130}, {214, 20}, {320, 100}}},
-      {InstalledAdapter::Hercules, {{338, 139}, {338, 227}, {241, 35}, {360, 174}}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kDemoCases) {
     ReadyToTrace(c.adapter);
     const int32_t maxX = adapterProfile.maxX;
     fehlbergTable.rightHandSide = &Counted;
@@ -128,12 +130,7 @@ TEST(TraceFlowCurve, DemonstrationCurvesAreCompleteOnEveryAdapter) {
 
 // The person's dy/dx = sin(x + y) traces the demonstration's curves line for line.
 TEST(TraceFlowCurve, TheEquationOfTheDemonstrationTracesItsCurvesLineForLine) {
-  const DemoCase cases[] = {
-      {InstalledAdapter::Ega, {{300, 140}, {300, 228}, {214, 35}, {320, 175}}},
-      {InstalledAdapter::Cga, {{300, 80}, {300, 130}, {214, 20}, {320, 100}}},
-      {InstalledAdapter::Hercules, {{338, 139}, {338, 227}, {241, 35}, {360, 174}}},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kDemoCases) {
     SCOPED_TRACE(InstalledAdapterName(c.adapter));
     std::vector<std::vector<int32_t>> builtIn;
     {
