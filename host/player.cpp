@@ -277,17 +277,23 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
       shown = true;
       shownSinceAnchor_ = true;
     }
-    maxShown_ = std::max(maxShown_, position_);
-    const PlayerTime deadline = NextWake(paused_ || !paced ? kNoDeadline : DeadlineFor(end));
+    if (!holding_) maxShown_ = std::max(maxShown_, position_);
+    PlayerTime deadline = NextWake(paused_ || !paced ? kNoDeadline : DeadlineFor(end));
+    if (!pending_.empty()) deadline = now;  // input left over from before a seek: at once
     input.clear();
     const Overlay before = overlay_;
     presenter_->Wait(deadline, *clock_, input);
     if (StopRequested()) EndAt(RequestedStopCode());
     if (!paused_) position_ = std::clamp(VirtualAt(clock_->Now()), static_cast<double>(span.from), end);
     TakeDueKeys(input);
-    for (const InputEvent& e : input) {
+    // Input that follows a seek waits until the seek has got there (pressing Right twice skips
+    // two scenes).
+    pending_.insert(pending_.end(), input.begin(), input.end());
+    const bool hadInput = !pending_.empty();
+    while (!pending_.empty() && target_ < 0 && !quit_) {
+      const InputEvent e = pending_.front();
+      pending_.pop_front();
       Handle(e, span);
-      if (target_ >= 0 || quit_) break;
     }
     if (quit_) return;
     if (target_ >= 0) {
@@ -301,18 +307,22 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
       }
       return;
     }
-    if (!paced && input.size() > 0 && exploring_) return;  // an explorer's wait ends with its input
+    if (!paced && hadInput && exploring_) return;  // an explorer's wait ends with its input
     RefreshOverlay();
     if (!(overlay_ == before)) presenter_->Show(picture_, overlay_);
   }
-  maxShown_ = std::max(maxShown_, position_);
+  if (!holding_) maxShown_ = std::max(maxShown_, position_);
 }
 
 void Player::HoldFinal() {
   if (!presenter_) return;
+  // The hold shows the end for a moment; it is no part of the timeline.
   const int64_t from = machine.timeMs;
   anchored_ = false;
+  holding_ = true;
   Present(machine, {from, from + kFinalHoldMs}, static_cast<double>(from), true);
+  holding_ = false;
+  position_ = static_cast<double>(from);
 }
 
 // ---- input ----------------------------------------------------------------------------------
@@ -452,7 +462,7 @@ void Player::SeekTo(int64_t target, Interval span) {
 
 void Player::EndAt(int code) {
   // The outputs end where the screen stood, and never before what they have already seen.
-  const auto shown = static_cast<int64_t>(std::max(position_, maxShown_));
+  const auto shown = static_cast<int64_t>(std::max(holding_ ? 0.0 : position_, maxShown_));
   if (presenter_ && shown > machine.timeMs) machine.timeMs = shown;
   status_.ended = true;
   status_.exitCode = code;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ class Player : public MachineObserver {
   int64_t target_ = -1;   // a seek: nothing is shown until the advance that holds it
   bool shownSinceAnchor_ = false;
 
+  std::deque<InputEvent> pending_;  // input not yet handled (it came after a seek)
+
   // Keys from --keys.
   size_t nextKey_ = 0;
   PlayerTime keyDue_{};
@@ -154,6 +157,7 @@ class Player : public MachineObserver {
   std::string exploreMessage_;
   PlayerTime exploreMessageUntil_{};
   bool exploring_ = false;
+  bool holding_ = false;  // the final screen's moment after the script's end
   bool quit_ = false;
   PlayerStatus status_;
   std::string statusText_;
