@@ -154,6 +154,14 @@
   for (const button of document.querySelectorAll('button[data-key]')) {
     button.addEventListener('click', () => module && module.ccall('PagePress', 'number', ['string'], [button.dataset.key]));
   }
+  for (const button of document.querySelectorAll('button')) {
+    // Clicked or tapped, a button gives the focus back, so that Space and Enter go to the player
+    // and not to the button again; reached with Tab, it keeps the focus and its own Space and Enter.
+    button.addEventListener('click', (e) => { if (e.detail > 0) button.blur(); });
+    button.addEventListener('keydown', (e) => { if (e.key === ' ' || e.key === 'Enter') e.stopPropagation(); });
+  }
+  // A focused list takes its own keys (the arrows choose in it).
+  for (const s of document.querySelectorAll('select')) s.addEventListener('keydown', (e) => e.stopPropagation());
   $('fullscreen').addEventListener('click', () => page.toggleFullscreen());
   $('save-png').addEventListener('click', () => module && savePng());
   $('save-gif').addEventListener('click', () => module && saveGif());
