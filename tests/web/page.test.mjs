@@ -55,7 +55,7 @@ before(async () => {
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', `--user-data-dir=${fs.mkdtempSync(path.join(work, 'profile-'))}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: env('CHROMIUM', 'chromium'), headless: true, args });
+  browser = await puppeteer.launch({ executablePath: env('CHROMIUM', execFileSync('sh', ['-c', 'command -v chromium']).toString().trim()), headless: true, args });
   page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 860 });
   page.on('pageerror', (e) => console.log(`# page error: ${e.message}`));
@@ -168,6 +168,13 @@ test('keys and buttons: Space pauses and resumes, Right goes to the next scene, 
   assert.equal(next.paused, true, 'Right keeps the pause');
   await page.tap('#play');
   await waitForState((s) => !s.paused, 'playing again after a tap on the play button');
+  // The tapped button does not keep the key: Space pauses once, not twice.
+  await page.keyboard.press('Space');
+  await waitForState((s) => s.paused, 'paused by Space after the tap');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal((await state()).paused, true, 'still paused');
+  await page.keyboard.press('Space');
+  await waitForState((s) => !s.paused, 'playing again');
   await page.click('button[data-key="right"]');
   await waitForState((s) => s.scene === 3, 'scene 3 after the next-scene button');
 });
