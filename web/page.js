@@ -137,7 +137,7 @@
     button.textContent = 'recording…';
     try {
       recorder = recorder || await createDemoModule({ noInitialRun: true, print: () => {}, printErr: () => {} });
-      const ok = recorder.ccall('PageRecordGif', 'number', ['string'], [location.search]);
+      const ok = recorder._PageRecordGif();
       if (!ok) throw new Error(recorder.UTF8ToString(recorder._PageRecordingError()));
       const at = recorder._PageRecordingData();
       const bytes = recorder.HEAPU8.slice(at, at + recorder._PageRecordingSize());

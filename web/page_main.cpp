@@ -3,23 +3,15 @@
 // plays again.
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "web/canvas_presenter.h"
 #include "web/interim_player.h"
 #include "web/page_params.h"
 #include "web/page_programs.h"
+#include "web/page_query.h"
 
 namespace {
-
-EM_JS(char*, page_query, (), {
-  const q = location.search || "";
-  const n = lengthBytesUTF8(q) + 1;
-  const p = _malloc(n);
-  stringToUTF8(q, p, n);
-  return p;
-});
 
 EM_JS(void, page_message, (const char* text), { Module.page.message(UTF8ToString(text)); });
 
@@ -33,9 +25,7 @@ bool IsReplayKey(const InputEvent& e) {
 }  // namespace
 
 int main() {
-  char* raw = page_query();
-  PageParams params = ReadPageParams(raw);
-  std::free(raw);
+  PageParams params = ReadPageParams(PageQuery());
   for (const std::string& m : params.messages) page_message(m.c_str());
 
   const ProgramInfo* info = PageProgram(params.program);

@@ -3,7 +3,7 @@
 // the run on show is not disturbed; nothing waits, so it takes a fraction of a second.
 //
 // Usage (page.js, in the second instance):
-//   const ok = Module.ccall('PageRecordGif', 'number', ['string'], [location.search]);
+//   const ok = Module._PageRecordGif();     // the run of the page's own address
 //   bytes = HEAPU8.subarray(Module._PageRecordingData(), ... + Module._PageRecordingSize());
 #include <emscripten.h>
 
@@ -15,6 +15,7 @@
 #include "host/gif_recorder.h"
 #include "web/page_params.h"
 #include "web/page_programs.h"
+#include "web/page_query.h"
 
 namespace {
 MemorySink recording;
@@ -23,11 +24,11 @@ std::string recordingError;
 
 extern "C" {
 
-// Records the run that the query's settings describe; 1 when the file is complete.
-EMSCRIPTEN_KEEPALIVE int PageRecordGif(const char* query) {
+// Records the run that the page's address describes; 1 when the file is complete.
+EMSCRIPTEN_KEEPALIVE int PageRecordGif() {
   recording.bytes.clear();
   recordingError.clear();
-  PageParams params = ReadPageParams(query);
+  PageParams params = ReadPageParams(PageQuery());
   const ProgramInfo* info = PageProgram(params.program);
   GifRecorder gif;
   PreparePageMachine(params.settings);
