@@ -26,6 +26,9 @@ bool IsReplayKey(const InputEvent& e) {
 
 int main() {
   PageParams params = ReadPageParams(PageQuery());
+  // The stand-in player has neither explore mode nor scripted keys: say so rather than ignore them.
+  if (params.settings.explore) params.messages.push_back("explore: not in the page yet; playing the script");
+  if (!params.settings.keys.empty()) params.messages.push_back("keys: not in the page yet; playing without them");
   for (const std::string& m : params.messages) page_message(m.c_str());
 
   const ProgramInfo* info = PageProgram(params.program);

@@ -177,6 +177,19 @@ test('keys and buttons: Space pauses and resumes, Right goes to the next scene, 
   await waitForState((s) => !s.paused, 'playing again');
   await page.click('button[data-key="right"]');
   await waitForState((s) => s.scene === 3, 'scene 3 after the next-scene button');
+  await page.keyboard.press('+');
+  await waitForState((s) => s.speed === 2, 'twice as fast');
+  assert.match(await page.$eval('#status', (e) => e.textContent), / · ×2$/);
+  // Back within the scene's first second: the scene before, replayed to its start, showing the
+  // same picture as an unbroken native run at that time.
+  await page.keyboard.press('Space');
+  await waitForState((s) => s.paused, 'paused in scene 3');
+  await page.keyboard.press('ArrowLeft');
+  const back = await waitForState((s) => s.scene === 2 && s.paused, 'scene 2 after Left');
+  const dir = nativeDumps('lintarshow', 'ega');
+  const file = fs.readdirSync(dir).find((f) => new RegExp(`^\\d+-0*${back.t}ms-`).test(f));
+  assert.ok(file, `a native picture at ${back.t} ms`);
+  assert.equal(await compareScreen(readPpm(path.join(dir, file))), null, 'the picture after going back');
 });
 
 test('a bad URL value shows a message and plays the default', async () => {
