@@ -56,7 +56,7 @@ class Pacer : public MachineObserver {
   void OnAdvance(const Machine& m, int64_t from, int32_t ms, AdvanceKind) override {
     if (from + ms <= view_.showFrom && from < total_) return;
     CapturePicture(m, picture_);
-    p_.Show(picture_, Overlay{});
+    p_.Show(picture_, CurrentOverlay());
     if (!anchored_) Anchor(from);
     for (;;) {
       Report(from);
@@ -107,11 +107,26 @@ class Pacer : public MachineObserver {
     } else if (IsChar(k, '+') || IsChar(k, '=') || IsChar(k, '-') || IsChar(k, '0')) {
       view_.speed = IsChar(k, '0') ? 1.0 : std::clamp(view_.speed * (IsChar(k, '-') ? 0.5 : 2.0), 0.125, 64.0);
       Anchor(from);
+    } else if (IsChar(k, 'f') || k.key == Key::F11) {
+      p_.ToggleFullscreen();
+    } else if (IsChar(k, 'h') || IsChar(k, '?') || k.key == Key::F1) {
+      help_ = !help_;
+      p_.Show(picture_, CurrentOverlay());
     } else if (IsChar(k, 'q') || k.key == Key::Escape) {
       RequestStop(0);
       return true;
     }
     return false;
+  }
+  Overlay CurrentOverlay() const {
+    Overlay o;
+    if (help_) {
+      o.help = {"Space        pause, play",         "Right PgDn n next scene",
+                "Left PgUp p  back a scene",         "Home End     beginning, end",
+                "+ - 0        faster, slower, normal", "f            fullscreen",
+                "h            this list",            "q Esc        stop"};
+    }
+    return o;
   }
   bool SkipTo(int64_t ms) {
     view_.showFrom = ms;
@@ -148,6 +163,7 @@ class Pacer : public MachineObserver {
   int64_t total_;
   View view_;
   int scene_ = 0;
+  bool help_ = false;
   bool anchored_ = false;
   PlayerTime anchor_{};
   SteadyPlayerClock clock_;

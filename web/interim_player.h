@@ -2,7 +2,8 @@
 // chosen point, paced in real time on a presenter, with the player's keys: Space pauses; Right,
 // PageDown and n go to the next scene; Left, PageUp and p back to the start of the scene (or the
 // one before, within its first second), by playing the script again silently up to there; Home
-// and End; + = - 0 the speed (1/8 to 64); q and Escape stop. No explore mode, no --keys.
+// and End; + = - 0 the speed (1/8 to 64); f fullscreen; h the list of keys; q and Escape stop.
+// No explore mode, no --keys.
 //
 // Usage:
 //   int code = InterimPlay(info, settings, startPaused, presenter);   // returns at the run's end

@@ -258,7 +258,7 @@ test('Save GIF: the page records the whole run; the file decodes, lasts the time
 
 test('the page as a person sees it (screenshot for the README)', async () => {
   await page.setViewport({ width: 900, height: 860 });
-  await open('program=lintarshow&adapter=ega&start-at=9s&paused=1');
+  await open('program=lintarshow&adapter=ega&start-at=12s&paused=1');
   await waitForState((s) => s.paused && s.scene === 3, 'scene 3, paused');
   await page.screenshot({ path: path.join(out, 'page.png') });
   const size = fs.statSync(path.join(out, 'page.png')).size;
