@@ -104,6 +104,7 @@ bool ResolveStart(const StartPoint& start, const ScriptSurvey& survey, int64_t& 
 Player::Player(const ProgramInfo& info, const Settings& settings, Presenter* presenter, const PlayerClock* clock)
     : info_(info), settings_(settings), presenter_(presenter), clock_(clock) {
   speed_ = settings.speed > 0 ? settings.speed : 1.0;
+  paused_ = settings.startPaused && presenter != nullptr;
   status_.program = info.name;
   status_.adapter = std::string(InstalledAdapterName(settings.adapter));
   if (!clock_) presenter_ = nullptr;

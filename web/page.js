@@ -98,6 +98,10 @@
         bar.appendChild(tick);
       }
     },
+    // The player's screenshot key: the screen on show, offered as a download of that name.
+    screenshot(name) {
+      savePng(name);
+    },
     toggleFullscreen() {
       if (document.fullscreenElement) document.exitFullscreen();
       else $('frame').requestFullscreen?.().catch(() => {});
@@ -114,7 +118,7 @@
     return { width, height, t: heap32[view + 6], indices, palette };
   };
 
-  const savePng = () => {
+  const savePng = (name) => {
     const s = screen();
     const image = new ImageData(s.width, s.height);
     for (let i = 0; i < s.indices.length; i++) {
@@ -126,7 +130,7 @@
     off.height = s.height;
     off.getContext('2d').putImageData(image, 0, 0);
     const st = lastState || { program: 'demo', adapter: 'ega' };
-    off.toBlob((blob) => download(blob, `${st.program}-${st.adapter}-${s.t}ms.png`), 'image/png');
+    off.toBlob((blob) => download(blob, name || `${st.program}-${st.adapter}-${s.t}ms.png`), 'image/png');
   };
 
   // The recording runs in a second instance of the module, so the run on show goes on undisturbed.
@@ -163,7 +167,7 @@
   // A focused list takes its own keys (the arrows choose in it).
   for (const s of document.querySelectorAll('select')) s.addEventListener('keydown', (e) => e.stopPropagation());
   $('fullscreen').addEventListener('click', () => page.toggleFullscreen());
-  $('save-png').addEventListener('click', () => module && savePng());
+  $('save-png').addEventListener('click', () => module && savePng(''));
   $('save-gif').addEventListener('click', () => module && saveGif());
   // The selects keep no focus once used, so the player's keys reach the page again.
   for (const s of document.querySelectorAll('select')) s.addEventListener('change', () => s.blur());

@@ -1,12 +1,14 @@
 // The web edition's entry: reads the page's URL parameters, shows what did not read, and plays
-// the chosen program on the page's canvas; at the end it waits for Space, Enter or Home and
-// plays again.
+// the chosen program on the page's canvas through the player core, as the native programs do;
+// at the end it waits for Space, Enter or Home and plays again.
 #include <emscripten.h>
 
 #include <string>
 
+#include "displaykit/graphics/runtime.h"
+#include "host/output_gate.h"
+#include "host/player.h"
 #include "web/canvas_presenter.h"
-#include "web/interim_player.h"
 #include "web/page_params.h"
 #include "web/page_programs.h"
 #include "web/page_query.h"
@@ -26,24 +28,33 @@ bool IsReplayKey(const InputEvent& e) {
 
 int main() {
   PageParams params = ReadPageParams(PageQuery());
-  // The stand-in player has neither explore mode nor scripted keys: say so rather than ignore them.
-  if (params.settings.explore) params.messages.push_back("explore: not in the page yet; playing the script");
-  if (!params.settings.keys.empty()) params.messages.push_back("keys: not in the page yet; playing without them");
   for (const std::string& m : params.messages) page_message(m.c_str());
-
   const ProgramInfo* info = PageProgram(params.program);
+  Settings settings = params.settings;
+  settings.startPaused = params.paused;
+
   PresenterSettings ps;
   ps.program = info->name;
-  ps.adapter = params.settings.adapter;
-  std::string why;
-  if (!presenter.Open(ps, why)) {
-    page_message(why.c_str());
-    return 1;
-  }
+  ps.adapter = settings.adapter;
   SteadyPlayerClock clock;
-  bool paused = params.paused;
+  // The end of a run comes back here instead of ending the module.
+  SetExitFunction(&ThrowRunEnded);
   for (;;) {
-    InterimPlay(*info, params.settings, paused, presenter);
+    std::string why;
+    if (!presenter.Open(ps, why)) {
+      page_message(why.c_str());
+      return 1;
+    }
+    {
+      OutputGate gate;
+      Player player(*info, settings, &presenter, &clock);
+      try {
+        player.Play(gate);
+      } catch (const PageRunEnded&) {
+      }
+    }
+    // The player gave the canvas back at the end; take it again to wait for a key.
+    if (!presenter.Open(ps, why)) return 1;
     std::vector<InputEvent> input;
     bool again = false;
     while (!again) {
@@ -51,7 +62,8 @@ int main() {
       presenter.Wait(kNoDeadline, clock, input);
       for (const InputEvent& e : input) again = again || IsReplayKey(e);
     }
-    params.settings.startAt = StartPoint{};
-    paused = false;
+    settings = params.settings;
+    settings.startAt = StartPoint{};
+    ClearStopRequest();
   }
 }
