@@ -371,7 +371,7 @@ void Player::Handle(const InputEvent& e, Interval span) {
       return;
     case InputEvent::Kind::PointerClick:
       if (exploring_) return PushExplore(e);
-      if (overlay_.progress && e.y >= 1.0 - kProgressBarShare && e.y <= 1.0 && e.x >= 0 && e.x <= 1 &&
+      if (clock_ && clock_->Now() < progressUntil_ && e.y >= 1.0 - kProgressBarShare && e.y <= 1.0 && e.x >= 0 && e.x <= 1 &&
           status_.total > 0) {
         SeekTo(static_cast<int64_t>(std::llround(e.x * static_cast<double>(status_.total))), span);
       }

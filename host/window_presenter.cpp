@@ -296,7 +296,9 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
       // Only a pointer the person moves counts: a window that opens, moves or is resized under a
       // still pointer reports motion too, but the pointer's place on the desktop stays.
       int gx = 0, gy = 0;
-      SDL_GetGlobalMouseState(&gx, &gy);
+      SDL_GetWindowPosition(window_, &gx, &gy);
+      gx += e.motion.x;
+      gy += e.motion.y;
       const bool moved = pointerKnown_ && (gx != pointerX_ || gy != pointerY_);
       pointerKnown_ = true;
       pointerX_ = gx;
