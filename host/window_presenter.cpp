@@ -294,7 +294,9 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
     case SDL_MOUSEMOTION:
     {
       // Only a pointer the person moves counts: a window that opens, moves or is resized under a
-      // still pointer reports motion too, but the pointer's place on the desktop stays.
+      // still pointer reports motion too (SDL also reports the pointer clamped into a window that
+      // shrank away from it), so the first report after any change of the window only says where
+      // the pointer is.
       int gx = 0, gy = 0;
       SDL_GetWindowPosition(window_, &gx, &gy);
       gx += e.motion.x;
@@ -324,6 +326,12 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           layoutDirty_ = true;
+          pointerKnown_ = false;
+          return;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+          pointerKnown_ = false;
           return;
         case SDL_WINDOWEVENT_EXPOSED:
           Redraw();
