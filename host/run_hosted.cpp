@@ -15,6 +15,7 @@
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
+#include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
 #include "host/window_presenter.h"
@@ -60,6 +61,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
 
   PrepareMachine(settings);
   InstallStopSignals();
+  AttachStartUpNote(info.name);
 
   // Every output is opened before anything is drawn, so a path that cannot be written ends the
   // run at once, with nothing half-written left behind.
