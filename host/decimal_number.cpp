@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/message_text.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -32,24 +34,6 @@ bool HasWholeValue(std::string_view t) {
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "'";
-}
 
 std::string NumberText(double value) {
   char text[64];

@@ -27,6 +27,3 @@ std::string RangeText(const NumberRange& range);
 
 // A number as the help writes it: whole numbers without a fraction, others as briefly as exact.
 std::string NumberText(double value);
-
-// text quoted for a message on one line: 'x', with control bytes escaped (\n, \x1b).
-std::string Quoted(std::string_view text);

@@ -11,6 +11,7 @@
 
 #include "host/decimal_number.h"
 #include "host/help_text.h"
+#include "host/message_text.h"
 #include "host/nearest_name.h"
 
 namespace {
@@ -177,10 +178,7 @@ std::string UsageMessage(const std::map<std::string, std::string>& wanted, const
       what.compare(what.size() - flagTail.size(), flagTail.size(), flagTail) == 0) {
     return "--" + what.substr(0, what.size() - flagTail.size()) + " takes no value";
   }
-  for (char& c : what) {
-    if (c == '\n') c = ' ';
-  }
-  return what;
+  return Escaped(what);
 }
 
 // The first word the options did not take: an unknown option (with the known one it most likely
@@ -198,7 +196,7 @@ std::string LeftOverMessage(const CLI::App& app, const std::vector<std::string>&
       for (const std::string& s : opt->get_snames()) known.push_back("-" + s);
     }
     const std::string near = NearestName(name, known);
-    return "unknown option " + name + (near.empty() ? " (see --help)" : " (did you mean " + near + "?)");
+    return "unknown option " + Escaped(name) + (near.empty() ? " (see --help)" : " (did you mean " + near + "?)");
   }
   return "unexpected word " + Quoted(word) + ": the programs take options only, each beginning with -- (see --help)";
 }

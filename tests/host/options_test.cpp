@@ -189,9 +189,11 @@ TEST(Options, UsageErrorsSayWhatWasWanted) {
   }
 }
 
-TEST(Options, AValueWithControlCharactersStaysOnOneLine) {
-  const Parsed p = Parse({"--adapter", "e\nga\x1b"});
-  EXPECT_EQ(p.error, "lintarshow: --adapter: 'e\\nga\\x1b' is not one of cga, ega, ega64, hercules, vga, mcga or none\n");
+TEST(Options, ControlCharactersInWhatWasTypedStayOnOneLine) {
+  EXPECT_EQ(Parse({"--adapter", "e\nga\x1b"}).error,
+            "lintarshow: --adapter: 'e\\nga\\x1b' is not one of cga, ega, ega64, hercules, vga, mcga or none\n");
+  EXPECT_EQ(Parse({"--ad\napter=x"}).error, "lintarshow: unknown option --ad\\napter (did you mean --adapter?)\n");
+  EXPECT_EQ(Parse({"\x1b[2J"}).error.find('\x1b'), std::string::npos);
 }
 
 TEST(Options, HelpShowsTheGroupsInOrderWithEveryOption) {
