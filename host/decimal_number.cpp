@@ -8,7 +8,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // -?DIGITS[.DIGITS] or -?.DIGITS: at least one digit, at most one point, nothing else.
 bool HasDecimalShape(std::string_view t) {
@@ -45,7 +47,9 @@ std::string NumberText(double value) {
   return text;
 }
 
-std::string RangeText(const NumberRange& range) { return NumberText(range.min) + " to " + NumberText(range.max); }
+std::string RangeText(const NumberRange& range) {
+  return NumberText(range.min) + " to " + NumberText(range.max);
+}
 
 bool ReadDecimal(std::string_view text, const NumberRange& range, double& value, std::string& why) {
   const std::string wanted = " (" + RangeText(range) + ")";
@@ -60,7 +64,8 @@ bool ReadDecimal(std::string_view text, const NumberRange& range, double& value,
   // The shape is plain decimal, so from_chars reads exactly it; a value beyond a double's range
   // (hundreds of digits) is out of every range here.
   double v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < range.min ||
       v > range.max) {
     why = Quoted(text) + " is out of range" + wanted;

@@ -19,7 +19,9 @@ constexpr ExitCodeHelp kExitCodes[] = {
     {"0", "the script played to the end (or the run was quit)"},
     {"1", "graphics could not be started (a rejected driver or font, an adapter that cannot be opened)"},
     {"2", "bad options, or an output that cannot be written at the start"},
-    {"74", "an output failed during the run (a full disk, a device error), or --help or --version could not be written"},
+    {"74",
+     "an output failed during the run (a full disk, a device error), or --help or --version could not be "
+     "written"},
     {"129", "the terminal the run played in hung up"},
     {"130", "interrupted by SIGINT (Ctrl-C)"},
     {"141", "the output the run played into was closed"},
@@ -78,12 +80,14 @@ std::string HelpText(const std::string& program, const std::string& description,
                      const std::vector<HelpGroup>& groups) {
   std::string out = WrapText(description, 0, 0, kWidth) + "\n\n";
   out += "Usage: " + program + " [OPTIONS]\n\n";
-  out += WrapText("With no option it plays its script on an emulated PC with an EGA, in a window when there is "
-                  "a desktop, else in the terminal. An option's value follows it as the next word or after = "
-                  "(--adapter=cga); the values of choices may be written in any case; when an option is given twice "
-                  "the last one counts, except those that can be repeated.",
-                  0, 0, kWidth) +
-         "\n";
+  out +=
+      WrapText(
+          "With no option it plays its script on an emulated PC with an EGA, in a window when there is "
+          "a desktop, else in the terminal. An option's value follows it as the next word or after = "
+          "(--adapter=cga); the values of choices may be written in any case; when an option is given twice "
+          "the last one counts, except those that can be repeated.",
+          0, 0, kWidth) +
+      "\n";
   for (const HelpGroup& g : groups) {
     if (g.entries.empty()) continue;
     out.append("\n").append(g.title).append(":\n");

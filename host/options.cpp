@@ -29,9 +29,9 @@ using ChoiceTable = std::vector<std::pair<std::string, T>>;
 
 ChoiceTable<InstalledAdapter> AdapterChoices() {
   ChoiceTable<InstalledAdapter> table;
-  for (InstalledAdapter a : {InstalledAdapter::Cga, InstalledAdapter::Ega, InstalledAdapter::Ega64,
-                             InstalledAdapter::Hercules, InstalledAdapter::Vga, InstalledAdapter::Mcga,
-                             InstalledAdapter::None}) {
+  for (InstalledAdapter a :
+       {InstalledAdapter::Cga, InstalledAdapter::Ega, InstalledAdapter::Ega64, InstalledAdapter::Hercules,
+        InstalledAdapter::Vga, InstalledAdapter::Mcga, InstalledAdapter::None}) {
     table.emplace_back(std::string(InstalledAdapterName(a)), a);
   }
   return table;
@@ -46,7 +46,8 @@ const ChoiceTable<Registration> kRegistrations{
     {"SansSerif", Registration::SansSerifFont},
 };
 
-const ChoiceTable<Rgb> kPhosphors{{"green", kPhosphorGreen}, {"amber", kPhosphorAmber}, {"white", kPhosphorWhite}};
+const ChoiceTable<Rgb> kPhosphors{
+    {"green", kPhosphorGreen}, {"amber", kPhosphorAmber}, {"white", kPhosphorWhite}};
 
 const ChoiceTable<TerminalChoice> kTerminals{
     {"kitty", TerminalChoice::Kitty}, {"sixel", TerminalChoice::Sixel}, {"blocks", TerminalChoice::Blocks}};
@@ -89,9 +90,13 @@ const T& ValueOf(const ChoiceTable<T>& table, const std::string& name) {
 
 // The parser takes the next word as the value even when it is an option (--speed --headless):
 // that is a forgotten value, not a value.
-bool IsOptionWord(const std::string& word) { return word.rfind("--", 0) == 0 || word == "-h"; }
+bool IsOptionWord(const std::string& word) {
+  return word.rfind("--", 0) == 0 || word == "-h";
+}
 
-std::string MissingBefore(const std::string& word) { return "the value is missing before " + word; }
+std::string MissingBefore(const std::string& word) {
+  return "the value is missing before " + word;
+}
 
 // A choice: the table's names in any case; the value is turned into the table's own spelling.
 template <typename T>
@@ -125,7 +130,8 @@ CLI::Validator NumberCheck(NumberRange range) {
 
 // For values that are words of their own (--start-at, --keys).
 const CLI::Validator kNotAnOption(
-    [](std::string& value) { return IsOptionWord(value) ? MissingBefore(value) : std::string(); }, "", "word");
+    [](std::string& value) { return IsOptionWord(value) ? MissingBefore(value) : std::string(); }, "",
+    "word");
 
 // An empty file or directory name would silently mean "no output", and a name that begins with
 // - is most likely a forgotten value (--trace --headless): both are usage errors.
@@ -147,15 +153,17 @@ bool ChooseRecordFormat(const std::string& path, RecordFormat& format, std::stri
   }
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
-  const std::string extension =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : CLI::detail::to_lower(path.substr(dot));
+  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                    ? ""
+                                    : CLI::detail::to_lower(path.substr(dot));
   for (const auto& [name, f] : kRecordFormats) {
     if (extension == name) {
       format = f;
       return true;
     }
   }
-  error = "--record: " + Quoted(path) + (extension.empty() ? " has no extension" : " is not a format this program writes") +
+  error = "--record: " + Quoted(path) +
+          (extension.empty() ? " has no extension" : " is not a format this program writes") +
           "; a recording's name ends in " + Listed(NamesOf(kRecordFormats)) + ", which chooses the format";
   return false;
 }
@@ -196,9 +204,11 @@ std::string LeftOverMessage(const CLI::App& app, const std::vector<std::string>&
       for (const std::string& s : opt->get_snames()) known.push_back("-" + s);
     }
     const std::string near = NearestName(name, known);
-    return "unknown option " + Escaped(name) + (near.empty() ? " (see --help)" : " (did you mean " + near + "?)");
+    return "unknown option " + Escaped(name) +
+           (near.empty() ? " (see --help)" : " (did you mean " + near + "?)");
   }
-  return "unexpected word " + Quoted(word) + ": the programs take options only, each beginning with -- (see --help)";
+  return "unexpected word " + Quoted(word) +
+         ": the programs take options only, each beginning with -- (see --help)";
 }
 
 // Writes the help or the version; a standard output that cannot take it (a full disk, a closed
@@ -218,7 +228,8 @@ std::vector<HelpGroup> HelpGroups(const CLI::App& app) {
   std::vector<HelpGroup> groups;
   for (const std::string& title : app.get_groups()) {
     HelpGroup g{title, {}};
-    for (const CLI::Option* opt : app.get_options([&](const CLI::Option* o) { return o->get_group() == title; })) {
+    for (const CLI::Option* opt :
+         app.get_options([&](const CLI::Option* o) { return o->get_group() == title; })) {
       std::string names;
       for (const std::string& s : opt->get_snames()) names += "-" + s + ", ";
       for (const std::string& l : opt->get_lnames()) names += "--" + l + ", ";
@@ -294,7 +305,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   auto number = [&](const char* name, std::string& text, const char* valueName, NumberRange range,
                     const std::string& what, const std::string& defaultText, const char* group) {
     wanted[name] = "a number, " + RangeText(range);
-    return single(app.add_option(name, text, what + ", " + RangeText(range) + " (default" + defaultText + ")"))
+    return single(
+               app.add_option(name, text, what + ", " + RangeText(range) + " (default" + defaultText + ")"))
         ->type_name(valueName)
         ->check(NumberCheck(range))
         ->group(group);
@@ -310,35 +322,42 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   };
   auto output = [&](const char* name, std::string& target, const char* valueName, const std::string& what) {
     wanted[name] = std::string("a ") + (std::string(valueName) == "DIR" ? "directory" : "file") + " name";
-    return single(app.add_option(name, target, what))->type_name(valueName)->check(kOutputPath)->group(kOutputs);
+    return single(app.add_option(name, target, what))
+        ->type_name(valueName)
+        ->check(kOutputPath)
+        ->group(kOutputs);
   };
   auto words = [&](const char* name, std::string& target, const char* valueName, const std::string& what,
                    const std::string& example) {
     wanted[name] = example;
-    return single(app.add_option(name, target, what))->type_name(valueName)->check(kNotAnOption)->group(kPlaying);
+    return single(app.add_option(name, target, what))
+        ->type_name(valueName)
+        ->check(kNotAnOption)
+        ->group(kPlaying);
   };
 
   // Playing.
   std::string speed, cursorDelay, windowScale, terminal, startAt, keys;
-  number("--speed", speed, "F", kSpeedRange, "play the timeline F times faster", " " + NumberText(defaults.speed),
-         kPlaying);
+  number("--speed", speed, "F", kSpeedRange, "play the timeline F times faster",
+         " " + NumberText(defaults.speed), kPlaying);
   CLI::Option* startAtOption =
       words("--start-at", startAt, "N|TIME",
             "start at scene N, or at a time of the timeline: 41.5s, 41500ms (default: the beginning)",
             "a scene number or a time such as 41.5s or 41500ms");
   flag("--loop", s.loop, "play again from the beginning after the end, until you quit", kPlaying);
   flag("--explore", s.explore, "start in explore mode: you drive the cursor", kPlaying);
-  words("--keys", keys, "\"KEYS\"", "keys taken as if typed, in words: \"right*3 enter wait:500\" (see the README)",
+  words("--keys", keys, "\"KEYS\"",
+        "keys taken as if typed, in words: \"right*3 enter wait:500\" (see the README)",
         "key words such as \"right*3 enter\"");
   number("--cursor-delay", cursorDelay, "MS", kCursorDelayRange,
          "milliseconds of the timeline that each step of the gliding cursor takes",
          " " + std::to_string(defaults.cursorDelayMs), kPlaying);
-  flag("--headless", s.headless, "never open a window and never wait: the run takes a moment (default: a window)",
-       kPlaying);
+  flag("--headless", s.headless,
+       "never open a window and never wait: the run takes a moment (default: a window)", kPlaying);
   flag("--fullscreen", s.fullscreen, "open the window full screen", kPlaying);
   CLI::Option* windowScaleOption =
-      number("--window-scale", windowScale, "N", kWindowScaleRange, "first window size: N times the 4:3 picture",
-             ": the largest that fits the desktop", kPlaying);
+      number("--window-scale", windowScale, "N", kWindowScaleRange,
+             "first window size: N times the 4:3 picture", ": the largest that fits the desktop", kPlaying);
   CLI::Option* terminalOption =
       choice("--terminal", terminal, "KIND", kTerminals,
              "play in the terminal, even with a desktop or into a pipe, with these pictures",
@@ -408,7 +427,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   s.cursorDelayMs = static_cast<int>(read(cursorDelay, kCursorDelayRange, defaults.cursorDelayMs));
   s.windowScale = static_cast<int>(read(windowScale, kWindowScaleRange, defaults.windowScale));
   s.recordScale = static_cast<int>(read(recordScale, kRecordScaleRange, defaults.recordScale));
-  s.heapLimit = static_cast<long long>(read(heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
+  s.heapLimit =
+      static_cast<long long>(read(heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
   if (!adapter.empty()) s.adapter = ValueOf(kAdapters, adapter);
   if (!phosphor.empty()) s.phosphor = ValueOf(kPhosphors, phosphor);
   if (!terminal.empty()) s.terminal = ValueOf(kTerminals, terminal);
@@ -416,15 +436,20 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
 
   // Combinations that cannot mean anything.
   if (s.headless) {
-    const char* windowOption =
-        s.fullscreen ? "--fullscreen" : windowScaleOption->count() > 0 ? "--window-scale" : nullptr;
+    const char* windowOption = s.fullscreen                     ? "--fullscreen"
+                               : windowScaleOption->count() > 0 ? "--window-scale"
+                                                                : nullptr;
     if (windowOption) {
-      return Fail(info, std::string("--headless and ") + windowOption + " cannot go together: --headless opens no window",
-                  exitCode);
+      return Fail(
+          info,
+          std::string("--headless and ") + windowOption + " cannot go together: --headless opens no window",
+          exitCode);
     }
     if (terminalOption->count() > 0) {
-      return Fail(info, "--headless and --terminal cannot go together: --headless shows nothing, not even in the terminal",
-                  exitCode);
+      return Fail(
+          info,
+          "--headless and --terminal cannot go together: --headless shows nothing, not even in the terminal",
+          exitCode);
     }
   }
 
@@ -432,7 +457,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   if (!s.recordPath.empty() && !ChooseRecordFormat(s.recordPath, s.recordFormat, error)) {
     return Fail(info, error, exitCode);
   }
-  if (startAtOption->count() > 0 && !ParseStartPoint(startAt, s.startAt, error)) return Fail(info, error, exitCode);
+  if (startAtOption->count() > 0 && !ParseStartPoint(startAt, s.startAt, error))
+    return Fail(info, error, exitCode);
   if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) return Fail(info, error, exitCode);
   return true;
 }

@@ -11,13 +11,20 @@ namespace {
 // The adapter kinds as a person knows them.
 std::string KindName(int16_t kind) {
   switch (kind) {
-    case AdapterKind::Cga: return "CGA";
-    case AdapterKind::Mcga: return "MCGA";
-    case AdapterKind::Ega: return "EGA";
-    case AdapterKind::Ega64: return "EGA with 64 KB";
-    case AdapterKind::Hercules: return "Hercules";
-    case AdapterKind::Vga: return "VGA";
-    default: return "kind " + std::to_string(kind);
+    case AdapterKind::Cga:
+      return "CGA";
+    case AdapterKind::Mcga:
+      return "MCGA";
+    case AdapterKind::Ega:
+      return "EGA";
+    case AdapterKind::Ega64:
+      return "EGA with 64 KB";
+    case AdapterKind::Hercules:
+      return "Hercules";
+    case AdapterKind::Vga:
+      return "VGA";
+    default:
+      return "kind " + std::to_string(kind);
   }
 }
 
@@ -68,7 +75,9 @@ void StartUpNote::OnCall(const Machine&, const CallRecord& call) {
   failedError_ = gotKind;
 }
 
-void StartUpNote::OnConsoleLine(const Machine&, std::string_view, bool) { programSpoke_ = true; }
+void StartUpNote::OnConsoleLine(const Machine&, std::string_view, bool) {
+  programSpoke_ = true;
+}
 
 std::string StartUpNote::Reason(int code) const {
   if (code != 1 || programSpoke_ || !failed_ || opened_) return "";
@@ -76,7 +85,8 @@ std::string StartUpNote::Reason(int code) const {
   if (detected_ && detectedKind_ < 0) {
     why = "detection found no graphics adapter";
   } else if (detected_) {
-    why = "detection found the " + KindName(detectedKind_) + " (best mode " + std::to_string(detectedMode_) + ")";
+    why = "detection found the " + KindName(detectedKind_) + " (best mode " + std::to_string(detectedMode_) +
+          ")";
   }
   if (failedKind_ == AdapterKind::Detect) return why;
   if (!why.empty()) why += ", then ";

@@ -33,7 +33,7 @@ class StartUpNote : public MachineObserver {
   const char* program = "";
 
  private:
-  bool detected_ = false;   // a detection call was made
+  bool detected_ = false;     // a detection call was made
   int16_t detectedKind_ = 0;  // what it reported (negative: nothing found)
   int16_t detectedMode_ = 0;
   bool opened_ = false;     // some open succeeded after the last failed one

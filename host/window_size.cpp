@@ -4,7 +4,9 @@
 
 namespace {
 
-std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+std::string SizeText(int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h);
+}
 
 // The largest 4:3 size within w x h: the width a multiple of 4, so the height is whole.
 WindowSize LargestFourThree(int w, int h) {

@@ -13,9 +13,9 @@ TEST(ReadDecimal, PlainDecimalsWithinTheRange) {
     NumberRange range;
     double want;
   } cases[] = {
-      {"1", kReal, 1},       {"0.01", kReal, 0.01},  {"10000", kReal, 10000}, {"10000.000", kReal, 10000},
-      {".5", kReal, 0.5},    {"5.", kReal, 5},       {"007.25", kReal, 7.25}, {"010", kWhole, 10},
-      {"08", kWhole, 8},     {"0", kWhole, 0},       {"-0", kWhole, 0},       {"2.000", kWhole, 2},
+      {"1", kReal, 1},        {"0.01", kReal, 0.01}, {"10000", kReal, 10000}, {"10000.000", kReal, 10000},
+      {".5", kReal, 0.5},     {"5.", kReal, 5},      {"007.25", kReal, 7.25}, {"010", kWhole, 10},
+      {"08", kWhole, 8},      {"0", kWhole, 0},      {"-0", kWhole, 0},       {"2.000", kWhole, 2},
       {"1000", kWhole, 1000},
   };
   for (const auto& c : cases) {
@@ -57,7 +57,8 @@ TEST(ReadDecimal, EverythingElseIsRefusedWithWhatWasWanted) {
       {"x", kWhole, "'x' is not a whole number (0 to 1000)"},
       {"1001", kWhole, "'1001' is out of range (0 to 1000)"},
       {"-1", kWhole, "'-1' is out of range (0 to 1000)"},
-      {"9999999999999999999999999999999", kWhole, "'9999999999999999999999999999999' is out of range (0 to 1000)"},
+      {"9999999999999999999999999999999", kWhole,
+       "'9999999999999999999999999999999' is out of range (0 to 1000)"},
       {"4\n", kWhole, "'4\\n' is not a whole number (0 to 1000)"},
   };
   for (const auto& c : cases) {

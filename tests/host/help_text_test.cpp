@@ -19,14 +19,16 @@ TEST(HelpText, EntriesInTheirGroupsWithinTheWidth) {
       {"Playing", {{"--speed F", "play F times faster, 0.01 to 10000 (default 1)"}}},
       {"Empty", {}},
       {"Outputs",
-       {{"--a-very-long-option-name VALUE", std::string(300, 'x').replace(100, 1, " ").replace(200, 1, " ")}}},
+       {{"--a-very-long-option-name VALUE",
+         std::string(300, 'x').replace(100, 1, " ").replace(200, 1, " ")}}},
   };
   const std::string text = HelpText("prog", "Shows things.", groups);
   EXPECT_EQ(text.rfind("Shows things.\n\nUsage: prog [OPTIONS]\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nPlaying:\n  --speed F             play F times faster"), std::string::npos) << text;
   EXPECT_EQ(text.find("Empty:"), std::string::npos) << "a group without entries is left out";
   // A name wider than its column puts the text on the next line.
-  EXPECT_NE(text.find("  --a-very-long-option-name VALUE\n                        xxx"), std::string::npos) << text;
+  EXPECT_NE(text.find("  --a-very-long-option-name VALUE\n                        xxx"), std::string::npos)
+      << text;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.find_first_not_of("x ") == std::string::npos) continue;  // the one unbreakable word

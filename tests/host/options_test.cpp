@@ -73,14 +73,15 @@ TEST(Options, EveryAdapterNameInAnyCase) {
 }
 
 TEST(Options, ChoicesInAnyCaseAndRepeatedRejectionsAddUp) {
-  const Parsed p = Parse({"--trace", "t.jsonl", "--snapshots=shots", "--reject-driver", "ega/vga", "--reject-driver",
-                          "SANSSERIF", "--reject-driver=herc", "--headless", "--phosphor", "Amber",
-                          "--adapter=Hercules"});
+  const Parsed p =
+      Parse({"--trace", "t.jsonl", "--snapshots=shots", "--reject-driver", "ega/vga", "--reject-driver",
+             "SANSSERIF", "--reject-driver=herc", "--headless", "--phosphor", "Amber", "--adapter=Hercules"});
   ASSERT_TRUE(p.run) << p.error;
   EXPECT_EQ(p.settings.tracePath, "t.jsonl");
   EXPECT_EQ(p.settings.snapshotDir, "shots");
-  EXPECT_EQ(p.settings.rejected, (std::vector<Registration>{Registration::EgaVgaDriver, Registration::SansSerifFont,
-                                                             Registration::HercDriver}));
+  EXPECT_EQ(p.settings.rejected,
+            (std::vector<Registration>{Registration::EgaVgaDriver, Registration::SansSerifFont,
+                                       Registration::HercDriver}));
   EXPECT_TRUE(p.settings.headless);
   EXPECT_EQ(p.settings.phosphor, kPhosphorAmber);
   EXPECT_EQ(p.settings.adapter, InstalledAdapter::Hercules);
@@ -89,9 +90,31 @@ TEST(Options, ChoicesInAnyCaseAndRepeatedRejectionsAddUp) {
 }
 
 TEST(Options, TheLastOfASingleValuedOptionCounts) {
-  const Parsed p = Parse({"--speed", "4", "--speed", "8", "--adapter", "cga", "--adapter", "vga", "--trace", "a",
-                          "--trace", "b", "--cursor-delay", "1", "--cursor-delay=2", "--phosphor", "white",
-                          "--phosphor", "green", "--headless", "--headless", "--start-at", "2", "--start-at", "3s"});
+  const Parsed p = Parse({"--speed",
+                          "4",
+                          "--speed",
+                          "8",
+                          "--adapter",
+                          "cga",
+                          "--adapter",
+                          "vga",
+                          "--trace",
+                          "a",
+                          "--trace",
+                          "b",
+                          "--cursor-delay",
+                          "1",
+                          "--cursor-delay=2",
+                          "--phosphor",
+                          "white",
+                          "--phosphor",
+                          "green",
+                          "--headless",
+                          "--headless",
+                          "--start-at",
+                          "2",
+                          "--start-at",
+                          "3s"});
   ASSERT_TRUE(p.run) << p.error;
   EXPECT_EQ(p.settings.speed, 8.0);
   EXPECT_EQ(p.settings.adapter, InstalledAdapter::Vga);
@@ -136,8 +159,9 @@ TEST(Options, NumbersAreDecimal) {
 
 TEST(Options, RecordFormatFromTheExtension) {
   const std::pair<const char*, RecordFormat> cases[] = {
-      {"run.gif", RecordFormat::Gif},      {"RUN.GIF", RecordFormat::Gif},     {"out/run.mp4", RecordFormat::Mp4},
-      {"a.b/run.WebM", RecordFormat::Webm}, {"/dev/null", RecordFormat::Gif},  // a device has no format of its own
+      {"run.gif", RecordFormat::Gif},     {"RUN.GIF", RecordFormat::Gif},
+      {"out/run.mp4", RecordFormat::Mp4}, {"a.b/run.WebM", RecordFormat::Webm},
+      {"/dev/null", RecordFormat::Gif},  // a device has no format of its own
   };
   for (const auto& [path, format] : cases) {
     const Parsed p = Parse({"--record", path});
@@ -190,9 +214,11 @@ TEST(Options, UsageErrorsSayWhatWasWanted) {
 }
 
 TEST(Options, ControlCharactersInWhatWasTypedStayOnOneLine) {
-  EXPECT_EQ(Parse({"--adapter", "e\nga\x1b"}).error,
-            "lintarshow: --adapter: 'e\\nga\\x1b' is not one of cga, ega, ega64, hercules, vga, mcga or none\n");
-  EXPECT_EQ(Parse({"--ad\napter=x"}).error, "lintarshow: unknown option --ad\\napter (did you mean --adapter?)\n");
+  EXPECT_EQ(
+      Parse({"--adapter", "e\nga\x1b"}).error,
+      "lintarshow: --adapter: 'e\\nga\\x1b' is not one of cga, ega, ega64, hercules, vga, mcga or none\n");
+  EXPECT_EQ(Parse({"--ad\napter=x"}).error,
+            "lintarshow: unknown option --ad\\napter (did you mean --adapter?)\n");
   EXPECT_EQ(Parse({"\x1b[2J"}).error.find('\x1b'), std::string::npos);
 }
 
@@ -204,9 +230,10 @@ TEST(Options, HelpShowsTheGroupsInOrderWithEveryOption) {
   EXPECT_EQ(p.code, 0);
   EXPECT_EQ(out.rfind("Shows a test program.\n", 0), 0u) << out;
   size_t at = 0;
-  for (const char* part : {"Playing:", "--speed F", "--cursor-delay MS", "(default 15)", "Outputs:", "--record FILE",
-                           "The emulated PC:", "--adapter KIND", "(default ega)", "Information:", "-h, --help",
-                           "Keys while playing", "Space", "Exit codes:", "207"}) {
+  for (const char* part :
+       {"Playing:", "--speed F", "--cursor-delay MS", "(default 15)", "Outputs:", "--record FILE",
+        "The emulated PC:", "--adapter KIND", "(default ega)", "Information:", "-h, --help",
+        "Keys while playing", "Space", "Exit codes:", "207"}) {
     const size_t found = out.find(part, at);
     ASSERT_NE(found, std::string::npos) << part << " missing or out of order in:\n" << out;
     at = found;

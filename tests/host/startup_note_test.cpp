@@ -14,10 +14,12 @@ TEST(StartUpNoteDeathTest, AnAdapterThatCannotBeOpenedIsExplained) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::pair<InstalledAdapter, const char*> cases[] = {
       {InstalledAdapter::None,
-       "^lintarshow: graphics could not be started: detection found no graphics adapter, then opening CGA mode 0 "
+       "^lintarshow: graphics could not be started: detection found no graphics adapter, then opening CGA "
+       "mode 0 "
        "failed: no adapter that shows the CGA modes is installed\n$"},
       {InstalledAdapter::Mcga,
-       "^lintarshow: graphics could not be started: detection found the MCGA \\(best mode 5\\), then opening CGA "
+       "^lintarshow: graphics could not be started: detection found the MCGA \\(best mode 5\\), then opening "
+       "CGA "
        "mode 5 failed: the CGA driver has no mode 5\n$"},
   };
   for (const auto& [adapter, line] : cases) {
