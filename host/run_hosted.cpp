@@ -19,6 +19,7 @@
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
+#include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
 #include "host/window_presenter.h"
@@ -126,6 +127,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     outputGate.Add(&pictureDump);
   }
   outputGate.Add(&consolePrinter);
+  outputGate.Add(&RunStartUpNote(info.name));
 
   static TerminalPresenter terminalPresenter(settings.terminal, &consolePrinter);
   Presenter* presenter = ChoosePresenter(info, settings, terminalPresenter);

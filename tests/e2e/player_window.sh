@@ -1,8 +1,8 @@
 # The player's keys in a real window under a virtual X server: the title follows Space, Right,
 # + and the screenshot key; a click on the progress bar seeks; Escape two seconds into a run
 # ends the trace and the recording where the screen stood, both valid.
-source "$E2E_TOOLS/xvfb.bash"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+source "$E2E_TOOLS/lib.bash"
+command -v xdotool >/dev/null || fatal "xdotool is not installed"
 start_xvfb
 
 title() { xdotool getwindowname "$1" 2>/dev/null; }
@@ -31,11 +31,11 @@ await_title() {
 
 # Keys: pause, next scene, faster, a screenshot; then Escape. The outputs end where the screen
 # stood (the start of scene 2), the screenshot is the screen at that moment.
-dir="$WORK/keys"
+dir="$work/keys"
 mkdir -p "$dir"
 (cd "$dir" && exec "$LINTARSHOW" --window-scale 1 --record run.gif --trace trace.jsonl >/dev/null 2>stderr) &
 pid=$!
-win=$(await_window lintarshow) || fail "no window appeared"
+win=$(await_window lintarshow) || fatal "no window appeared"
 await_title "$win" '^lintarshow · EGA 640×350 · scene 1/8 · 0:0[0-9]/0:56$'
 xdotool key --window "$win" space
 await_title "$win" ' · paused$'
@@ -56,11 +56,11 @@ tail -n 1 "$dir/trace.jsonl" | grep -qx '{"t": 4000, "op": "Exit", "args": \[0\]
 
 # The progress bar: the pointer moves over the picture, a click on the bar at its middle seeks
 # there (half of 56.8 s is in scene 6).
-dir="$WORK/bar"
+dir="$work/bar"
 mkdir -p "$dir"
 "$LINTARSHOW" --window-scale 1 --start-at 2 >/dev/null 2>"$dir/stderr" &
 pid=$!
-win=$(await_window lintarshow) || fail "no window appeared"
+win=$(await_window lintarshow) || fatal "no window appeared"
 await_title "$win" 'scene 2/8'
 xdotool mousemove --window "$win" 300 400 sleep 0.1 mousemove --window "$win" 320 472 sleep 0.1 click 1
 await_title "$win" 'scene 6/8 · 0:28/0:56'
@@ -69,11 +69,11 @@ wait $pid || fail "q: exit code $?"
 
 # Escape two seconds into a run: the trace and the recording end there, not at the end of the
 # pause on screen (4 s).
-dir="$WORK/early"
+dir="$work/early"
 mkdir -p "$dir"
 "$LINTARSHOW" --window-scale 1 --record "$dir/run.gif" --trace "$dir/trace.jsonl" >/dev/null 2>"$dir/stderr" &
 pid=$!
-win=$(await_window lintarshow) || fail "no window appeared"
+win=$(await_window lintarshow) || fatal "no window appeared"
 sleep 2
 xdotool key --window "$win" Escape 2>/dev/null
 wait $pid || fail "Escape: exit code $?"
@@ -83,15 +83,15 @@ t=$(timeline_of "$dir/trace.jsonl")
 ls "$dir" | grep -q partial && fail "a temporary file was left behind"
 
 # --loop plays on after the end until quit; the outputs see the timeline once.
-dir="$WORK/loop"
+dir="$work/loop"
 mkdir -p "$dir"
 "$TORVASHOW" --window-scale 1 --loop --speed 100 --trace "$dir/trace.jsonl" >/dev/null 2>"$dir/stderr" &
 pid=$!
-win=$(await_window torvashow) || fail "no window appeared"
+win=$(await_window torvashow) || fatal "no window appeared"
 sleep 1.5  # the whole run lasts about 0.5 s at this speed
 kill -0 $pid 2>/dev/null || fail "--loop ended after one run"
 xdotool key --window "$win" q 2>/dev/null
 wait $pid || fail "q after looping: exit code $?"
 expect_scenes=$(grep -c '"op": "Scene"' "$dir/trace.jsonl")
 [[ $expect_scenes == 11 ]] || fail "the trace of a looping run holds $expect_scenes scene marks, not 11"
-echo "PASS"
+finish
