@@ -44,11 +44,14 @@ bool FileSink::Open(const std::string& path, std::string& error) {
   // Through a symbolic link (/dev/stdout redirected into a file) the file it names is the one
   // replaced: renaming onto the link itself would replace the link.
   target_ = path;
+  bool nameless = false;
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* resolved = realpath(path.c_str(), nullptr)) {
       target_ = resolved;
       std::free(resolved);
+    } else {
+      nameless = true;
     }
   }
   const bool exists = stat(target_.c_str(), &st) == 0;
@@ -57,9 +60,13 @@ bool FileSink::Open(const std::string& path, std::string& error) {
     error = error_;
     return false;
   }
-  direct_ = exists && !S_ISREG(st.st_mode);
+  // A link to a file that has no name left to replace it by (/dev/stdout into a file that an
+  // earlier run renamed over, so the descriptor holds the deleted one) is written through in
+  // place, from the start: renaming onto the link would replace the link itself.
+  nameless = nameless && exists;
+  direct_ = exists && (!S_ISREG(st.st_mode) || nameless);
   tempPath_ = direct_ ? std::string() : target_ + ".partial-" + std::to_string(getpid());
-  fd_ = direct_ ? ::open(target_.c_str(), O_WRONLY | O_CLOEXEC)
+  fd_ = direct_ ? ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | (nameless ? O_TRUNC : 0))
                 : ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     Fail("write", errno);

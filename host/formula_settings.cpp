@@ -1,31 +1,26 @@
 #include "host/formula_settings.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "formula/formula_definition.h"
+#include "host/decimal_number.h"
+#include "host/message_text.h"
 
 namespace {
 
-// What may be echoed to a terminal: printable ASCII, one column per byte of the value, so that
-// the caret stays under its place.
+// The formula as it is shown above its caret: printable ASCII, one column per byte of the value,
+// so that the caret stays under its place.
 std::string Printable(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c == '\t') {
-      c = ' ';
-    } else if (!(c >= 0x20 && c <= 0x7e)) {
-      c = '?';
-    }
+    if (!(c >= 0x20 && c <= 0x7e)) c = '?';
   }
   return out;
 }
-
-std::string Quoted(std::string_view text) { return "'" + Printable(text) + "'"; }
 
 bool FormulaFailure(const char* option, std::string_view text, const FormulaError& e, std::string& error) {
   error = std::string(option) + ": " + e.reason + " at " + std::to_string(e.position + 1) + "\n  " +
@@ -38,35 +33,29 @@ bool OptionFailure(const char* option, const std::string& what, std::string& err
   return false;
 }
 
-// A decimal number, read exactly as the formulas read theirs (the nearest double) and whatever
-// the locale. A leading + is allowed.
-bool ReadNumber(std::string_view text, double& value) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && stop == end;
-}
+constexpr NumberRange kBound{-kLargestOptionNumber, kLargestOptionNumber, false};
+constexpr NumberRange kStep{0.0, kLargestOptionNumber, false};
 
-// Numbers separated by ':', exactly `count` of them.
-bool ReadNumbers(std::string_view text, size_t count, double* values) {
+// Numbers separated by ':', exactly `count` of them, each a plain decimal within `range`. On
+// failure `why` says so of the value or of the number that is wrong.
+bool ReadNumbers(const std::string& text, size_t count, const NumberRange& range, double* values, std::string& why) {
+  std::string_view rest = text;
   for (size_t i = 0; i < count; ++i) {
-    const size_t colon = i + 1 < count ? text.find(':') : std::string_view::npos;
-    if (i + 1 < count && colon == std::string_view::npos) return false;
-    if (!ReadNumber(text.substr(0, colon), values[i])) return false;
-    if (colon != std::string_view::npos) text.remove_prefix(colon + 1);
+    const size_t colon = rest.find(':');
+    if ((i + 1 < count) == (colon == std::string_view::npos)) {
+      why = Quoted(text) + " is not " + (count == 2 ? "two numbers A:B" : "four numbers X0:X1:Y0:Y1");
+      return false;
+    }
+    if (!ReadDecimal(rest.substr(0, colon), range, values[i], why)) return false;
+    if (colon != std::string_view::npos) rest.remove_prefix(colon + 1);
   }
   return true;
 }
 
-bool WithinLimits(double v) { return std::isfinite(v) && std::fabs(v) <= kLargestOptionNumber; }
-
 bool ReadRange(const std::string& text, CurveSampling& sampling, std::string& error) {
   double ends[2];
-  if (!ReadNumbers(text, 2, ends)) return OptionFailure("--range", Quoted(text) + " is not two numbers A:B", error);
-  if (!WithinLimits(ends[0]) || !WithinLimits(ends[1])) {
-    return OptionFailure("--range", Quoted(text) + ": each end must be a finite number from -1e100 to 1e100", error);
-  }
+  std::string why;
+  if (!ReadNumbers(text, 2, kBound, ends, why)) return OptionFailure("--range", why, error);
   if (!(ends[0] < ends[1])) {
     return OptionFailure("--range", Quoted(text) + ": the first end must be below the second", error);
   }
@@ -77,8 +66,9 @@ bool ReadRange(const std::string& text, CurveSampling& sampling, std::string& er
 
 bool ReadStep(const char* option, const std::string& text, double& step, std::string& error) {
   double h = 0.0;
-  if (!ReadNumber(text, h)) return OptionFailure(option, Quoted(text) + " is not a number", error);
-  if (!(std::isfinite(h) && h > 0.0)) return OptionFailure(option, Quoted(text) + " is not positive", error);
+  std::string why;
+  if (!ReadDecimal(text, kStep, h, why)) return OptionFailure(option, why, error);
+  if (!(h > 0.0)) return OptionFailure(option, Quoted(text) + " is not above 0", error);
   step = h;
   return true;
 }
@@ -88,9 +78,7 @@ bool ReadStep(const char* option, const std::string& text, double& step, std::st
 // range can make too fine.
 bool CheckStep(const char* option, const std::vector<std::string>& given, double h, const CurveSampling& sampling,
                std::string& error) {
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%g", h);
-  const std::string what = given.empty() ? std::string("the default step ") + shown : Quoted(given[0]);
+  const std::string what = given.empty() ? "the default step " + NumberText(h) : Quoted(given.back());
   const double width = sampling.rangeEnd - sampling.rangeStart;
   if (width / h > kMostSteps) {
     return OptionFailure(option, what + " makes more than 1000000 steps over the range", error);
@@ -104,15 +92,8 @@ bool CheckStep(const char* option, const std::vector<std::string>& given, double
 
 bool ReadFieldWindow(const std::string& text, EquationFormula& equation, std::string& error) {
   double b[4];
-  if (!ReadNumbers(text, 4, b)) {
-    return OptionFailure("--field-window", Quoted(text) + " is not four numbers X0:X1:Y0:Y1", error);
-  }
-  for (double v : b) {
-    if (!WithinLimits(v)) {
-      return OptionFailure("--field-window",
-                           Quoted(text) + ": each bound must be a finite number from -1e100 to 1e100", error);
-    }
-  }
+  std::string why;
+  if (!ReadNumbers(text, 4, kBound, b, why)) return OptionFailure("--field-window", why, error);
   if (!(b[0] < b[1] && b[2] < b[3])) {
     return OptionFailure("--field-window", Quoted(text) + ": X0 must be below X1 and Y0 below Y1", error);
   }
@@ -130,11 +111,6 @@ bool ReadFieldWindow(const std::string& text, EquationFormula& equation, std::st
   equation.xMax = b[1];
   equation.yMin = b[2];
   equation.yMax = b[3];
-  return true;
-}
-
-bool GivenOnce(const char* option, const std::vector<std::string>& values, std::string& error) {
-  if (values.size() > 1) return OptionFailure(option, "given more than once", error);
   return true;
 }
 
@@ -156,20 +132,15 @@ bool ReadCurves(const FormulaOptionValues& v, CurveFormulas& out, std::string& e
                          "one kind of curve per run: --curve, --polar and --parametric do not go together", error);
   }
   if (v.curve.size() > 2) return OptionFailure("--curve", "at most two curves: a frame holds two", error);
-  if (!GivenOnce("--polar", v.polar, error) || !GivenOnce("--parametric", v.parametric, error) ||
-      !GivenOnce("--range", v.range, error) || !GivenOnce("--fit-step", v.fitStep, error) ||
-      !GivenOnce("--step", v.step, error)) {
-    return false;
-  }
 
   CurveFormulas c;
   c.kind = !v.curve.empty() ? CurveFormulaKind::Rectangular
            : !v.polar.empty() ? CurveFormulaKind::Polar
                               : CurveFormulaKind::Parametric;
   c.sampling = DefaultSampling(c.kind);
-  if (!v.range.empty() && !ReadRange(v.range[0], c.sampling, error)) return false;
-  if (!v.fitStep.empty() && !ReadStep("--fit-step", v.fitStep[0], c.sampling.fitStep, error)) return false;
-  if (!v.step.empty() && !ReadStep("--step", v.step[0], c.sampling.drawStep, error)) return false;
+  if (!v.range.empty() && !ReadRange(v.range.back(), c.sampling, error)) return false;
+  if (!v.fitStep.empty() && !ReadStep("--fit-step", v.fitStep.back(), c.sampling.fitStep, error)) return false;
+  if (!v.step.empty() && !ReadStep("--step", v.step.back(), c.sampling.drawStep, error)) return false;
   if (!CheckStep("--fit-step", v.fitStep, c.sampling.fitStep, c.sampling, error) ||
       !CheckStep("--step", v.step, c.sampling.drawStep, c.sampling, error)) {
     return false;
@@ -183,8 +154,8 @@ bool ReadCurves(const FormulaOptionValues& v, CurveFormulas& out, std::string& e
   };
   std::vector<Given> given;
   for (const std::string& text : v.curve) given.push_back({"--curve", &text, DefinitionKind::Curve});
-  for (const std::string& text : v.polar) given.push_back({"--polar", &text, DefinitionKind::Polar});
-  for (const std::string& text : v.parametric) given.push_back({"--parametric", &text, DefinitionKind::Parametric});
+  if (!v.polar.empty()) given.push_back({"--polar", &v.polar.back(), DefinitionKind::Polar});
+  if (!v.parametric.empty()) given.push_back({"--parametric", &v.parametric.back(), DefinitionKind::Parametric});
   for (const Given& g : given) {
     FormulaDefinition d;
     FormulaError e;
@@ -207,13 +178,12 @@ bool ReadEquation(const FormulaOptionValues& v, EquationFormula& out, std::strin
     if (!v.fieldWindow.empty()) return OptionFailure("--field-window", "needs --equation", error);
     return true;
   }
-  if (!GivenOnce("--equation", v.equation, error) || !GivenOnce("--field-window", v.fieldWindow, error)) return false;
   EquationFormula q;
-  if (!v.fieldWindow.empty() && !ReadFieldWindow(v.fieldWindow[0], q, error)) return false;
+  if (!v.fieldWindow.empty() && !ReadFieldWindow(v.fieldWindow.back(), q, error)) return false;
   FormulaDefinition d;
   FormulaError e;
-  if (!CompileDefinition(v.equation[0], DefinitionKind::Equation, d, e)) {
-    return FormulaFailure("--equation", v.equation[0], e, error);
+  if (!CompileDefinition(v.equation.back(), DefinitionKind::Equation, d, e)) {
+    return FormulaFailure("--equation", v.equation.back(), e, error);
   }
   q.given = true;
   q.slope = d.formulas[0];
@@ -222,25 +192,55 @@ bool ReadEquation(const FormulaOptionValues& v, EquationFormula& out, std::strin
   return true;
 }
 
+// A value that is an option word is a forgotten value (--curve --headless), as for every option.
+const CLI::Validator kNotAnOptionWord(
+    [](std::string& value) {
+      const bool optionWord = value.rfind("--", 0) == 0 || value == "-h";
+      return optionWord ? "the value is missing before " + value : std::string();
+    },
+    "", "formula word");
+
 }  // namespace
 
-void AddFormulaOptions(CLI::App& app, const ProgramInfo& info, FormulaOptionValues& values) {
-  // One value per occurrence, every occurrence kept: repeats are checked when the values are read.
-  auto add = [&](const char* name, std::vector<std::string>& into, const char* type, const char* help) {
-    app.add_option(name, into, help)->type_name(type)->take_all()->allow_extra_args(false);
+std::vector<std::pair<std::string, std::string>> AddFormulaOptions(CLI::App& app, const ProgramInfo& info,
+                                                                   FormulaOptionValues& values, const char* group) {
+  std::vector<std::pair<std::string, std::string>> wanted;
+  // One value per occurrence, every occurrence kept: --curve takes two, the others their last.
+  auto add = [&](const char* name, std::vector<std::string>& into, const char* type, const std::string& help,
+                 const char* hint) {
+    app.add_option(name, into, help)
+        ->type_name(type)
+        ->take_all()
+        ->allow_extra_args(false)
+        ->check(kNotAnOptionWord)
+        ->group(group);
+    wanted.emplace_back(name, hint);
   };
   if (info.curveFormulas) {
-    add("--curve", values.curve, "\"y = F\"", "Draw your curve y = F(x) instead of the script (up to two)");
-    add("--polar", values.polar, "\"r = F\"", "Draw your polar curve r = F(t) instead of the script");
-    add("--parametric", values.parametric, "\"x = F; y = G\"", "Draw your parametric curve instead of the script");
-    add("--range", values.range, "A:B", "Parameter range of your curves (default: that of the built-in screen)");
-    add("--fit-step", values.fitStep, "H", "Range-finding step of your curves");
-    add("--step", values.step, "H", "Drawing step of your curves");
+    add("--curve", values.curve, "\"y = F\"",
+        "draw your curve y = F(x) instead of the script; twice for two curves in one frame",
+        "a curve such as \"y = sin(x)\"");
+    add("--polar", values.polar, "\"r = F\"", "draw your polar curve r = F(t) instead of the script",
+        "a polar curve such as \"r = sin(6*t)\"");
+    add("--parametric", values.parametric, "\"x = F; y = G\"",
+        "draw your parametric curve x = F(t), y = G(t) instead of the script",
+        "a parametric curve such as \"x = cos(3*t); y = sin(5*t)\"");
+    add("--range", values.range, "A:B",
+        "the parameter range of your curves (default -3:3, or -3.15:3.15 for --polar and --parametric)",
+        "two numbers A:B");
+    add("--fit-step", values.fitStep, "H",
+        "the step at which your curves are sampled to fit the window (default 0.2, or 0.1)", "a number above 0");
+    add("--step", values.step, "H", "the base step at which your curves are drawn (default 0.05, or 0.03)",
+        "a number above 0");
   }
   if (info.equationFormula) {
-    add("--equation", values.equation, "\"dy/dx = F\"", "Draw the field of your equation dy/dx = F(x, y)");
-    add("--field-window", values.fieldWindow, "X0:X1:Y0:Y1", "Window of your equation's field (default -3:3:-3:3)");
+    add("--equation", values.equation, "\"dy/dx = F\"",
+        "draw the field of your equation dy/dx = F(x, y) instead of the script",
+        "an equation such as \"dy/dx = sin(x + y)\"");
+    add("--field-window", values.fieldWindow, "X0:X1:Y0:Y1", "the window of your equation's field (default -3:3:-3:3)",
+        "four numbers X0:X1:Y0:Y1");
   }
+  return wanted;
 }
 
 bool ReadFormulaOptions(const FormulaOptionValues& values, Settings& settings, std::string& error) {

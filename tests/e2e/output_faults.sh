@@ -1,17 +1,17 @@
 # Outputs that fail during the run: one line on standard error naming the file and the cause,
 # exit code 74 whatever the program's own code, and no file left that looks whole.
-source "$E2E_TOOLS/e2e_lib.bash"
+source "$E2E_TOOLS/lib.bash"
 
 FULL="No space left on device"
 
 # A small file system, filled up before the run, so the first block written fails. Mounting
 # needs privileges; without them these checks are skipped and /dev/full alone is used.
-FS="$E2E_WORK/fs"
+FS="$work/fs"
 mkdir -p "$FS"
 have_fs=0
 if mount -t tmpfs -o size=64k tmpfs "$FS" 2>/dev/null; then
   have_fs=1
-  trap 'umount "$FS" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
+  at_exit 'umount "$FS" 2>/dev/null'
   dd if=/dev/zero of="$FS/filler" bs=4k 2>/dev/null || true
 else
   echo "skip  the checks on a full file system: cannot mount a tmpfs here"
@@ -32,7 +32,7 @@ for prog in lintarshow torvashow; do
     "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --trace /dev/full
   # The program's own code is outranked: a start-up failure with a failed trace is still 74.
   check - "$prog with a failed trace and a failed start-up ends with 74" expect_one_stderr_line 74 \
-    "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --adapter none --trace /dev/full
+    "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --reject-driver CGA --trace /dev/full
   check record "$prog --record /dev/full ends with 74" expect_one_stderr_line 74 \
     "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --record /dev/full
 

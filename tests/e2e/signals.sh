@@ -1,6 +1,6 @@
 # A SIGINT or SIGTERM sent to the real binary while its script plays ends it at the next step of
 # its timeline, through the normal way out: every output finished, exit code 130 or 143.
-source "$E2E_TOOLS/e2e_lib.bash"
+source "$E2E_TOOLS/lib.bash"
 
 for prog in lintarshow torvashow; do
   bin=$LINTARSHOW

@@ -60,12 +60,18 @@ TEST(FormulaSettings, EachKindOfCurveWithItsBuiltInDefaultsOrWhatIsGiven) {
        {"y = x/7", "y = ln(x) + sin(x)"},
        {0.01, 35.0, 0.3, 0.3}},
       {{"--polar", "r = sin(6*t)"}, CurveFormulaKind::Polar, 1, {"r = sin(6*t)"}, {-3.15, 3.15, 0.1, 0.03}},
-      {{"--parametric", " x = cos(3*t) ;y = sin(5*t) ", "--range", "-1:+2.5", "--step", "1e-3"},
+      {{"--parametric", " x = cos(3*t) ;y = sin(5*t) ", "--range", "-1:2.5", "--step", "0.001"},
        CurveFormulaKind::Parametric,
        2,
        {"x = cos(3*t)", "y = sin(5*t)"},
        {-1.0, 2.5, 0.1, 0.001}},
       {{"--curve", "y = x", "--range=-3:3"}, CurveFormulaKind::Rectangular, 1, {"y = x"}, {-3.0, 3.0, 0.2, 0.05}},
+      // The last of a single-valued option counts.
+      {{"--polar", "r = t", "--step", "0.5", "--polar", "r = 2*t", "--step", "0.25"},
+       CurveFormulaKind::Polar,
+       1,
+       {"r = 2*t"},
+       {-3.15, 3.15, 0.1, 0.25}},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(CurvePlotter(), c.args);
@@ -90,7 +96,7 @@ TEST(FormulaSettings, EachKindOfCurveWithItsBuiltInDefaultsOrWhatIsGiven) {
 }
 
 TEST(FormulaSettings, AnEquationAndItsWindow) {
-  const Parsed p = Parse(FieldPlotter(), {"--equation", "dy/dx = x*y", "--field-window", "-1:2:-0.5:4e1"});
+  const Parsed p = Parse(FieldPlotter(), {"--equation", "dy/dx = x*y", "--field-window", "-1:2:-0.5:40"});
   ASSERT_TRUE(p.run) << p.err;
   const EquationFormula& q = p.settings.equationFormula;
   EXPECT_TRUE(q.given);
@@ -124,7 +130,7 @@ TEST(FormulaSettings, RefusalsNameTheOptionThePlaceAndTheReason) {
        "lintarshow: --parametric: unknown name 'x' at 25\n  x = cos(3*t); y = sin(5*x)\n"
        "                          ^\n"},
       {true, {"--polar", "r = \x1b[2J"}, "lintarshow: --polar: unexpected byte 0x1B at 5\n  r = ?[2J\n      ^\n"},
-      {true, {"--curve", "y =\tx +"}, "lintarshow: --curve: unexpected end at 8\n  y = x +\n         ^\n"},
+      {true, {"--curve", "y =\tx +"}, "lintarshow: --curve: unexpected end at 8\n  y =?x +\n         ^\n"},
       {false,
        {"--equation", "dy/dx = 1/"},
        "torvashow: --equation: unexpected end at 11\n  dy/dx = 1/\n            ^\n"},
@@ -132,40 +138,45 @@ TEST(FormulaSettings, RefusalsNameTheOptionThePlaceAndTheReason) {
        "lintarshow: --curve: at most two curves: a frame holds two\n"},
       {true, {"--curve", "y = x", "--polar", "r = t"},
        "lintarshow: --curve: one kind of curve per run: --curve, --polar and --parametric do not go together\n"},
-      {true, {"--polar", "r = t", "--polar", "r = t"}, "lintarshow: --polar: given more than once\n"},
+      {true, {"--curve", "--headless"}, "lintarshow: --curve: the value is missing before --headless\n"},
+      {true, {"--polar"}, "lintarshow: --polar needs a value: a polar curve such as \"r = sin(6*t)\"\n"},
       {true, {"--range", "0:1"}, "lintarshow: --range: needs --curve, --polar or --parametric\n"},
       {true, {"--step", "0.1"}, "lintarshow: --step: needs --curve, --polar or --parametric\n"},
       {true, {"--curve", "y = x", "--range", "3:-3"},
        "lintarshow: --range: '3:-3': the first end must be below the second\n"},
       {true, {"--curve", "y = x", "--range", "1:1"}, "lintarshow: --range: '1:1': the first end must be below the second\n"},
       {true, {"--curve", "y = x", "--range", "0:inf"},
-       "lintarshow: --range: '0:inf': each end must be a finite number from -1e100 to 1e100\n"},
-      {true, {"--curve", "y = x", "--range", "nan:1"},
-       "lintarshow: --range: 'nan:1': each end must be a finite number from -1e100 to 1e100\n"},
-      {true, {"--curve", "y = x", "--range", "-1e101:0"},
-       "lintarshow: --range: '-1e101:0': each end must be a finite number from -1e100 to 1e100\n"},
+       "lintarshow: --range: 'inf' is not a number (-1e+100 to 1e+100)\n"},
+      {true, {"--curve", "y = x", "--range", "1e3:2e3"},
+       "lintarshow: --range: '1e3' is not a number (-1e+100 to 1e+100)\n"},
+      {true, {"--curve", "y = x", "--range", "-100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000:0"},
+       "lintarshow: --range: '-100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000' is out of range (-1e+100 to 1e+100)\n"},
       {true, {"--curve", "y = x", "--range", "1:2:3"}, "lintarshow: --range: '1:2:3' is not two numbers A:B\n"},
-      {true, {"--curve", "y = x", "--range", "pi:2"}, "lintarshow: --range: 'pi:2' is not two numbers A:B\n"},
-      {true, {"--curve", "y = x", "--step", "0"}, "lintarshow: --step: '0' is not positive\n"},
-      {true, {"--curve", "y = x", "--fit-step", "-0.1"}, "lintarshow: --fit-step: '-0.1' is not positive\n"},
-      {true, {"--curve", "y = x", "--step", "small"}, "lintarshow: --step: 'small' is not a number\n"},
-      {true, {"--curve", "y = x", "--step", "1e-9"},
-       "lintarshow: --step: '1e-9' makes more than 1000000 steps over the range\n"},
-      {true, {"--curve", "y = x", "--range", "-1e9:1e9"},
+      {true, {"--curve", "y = x", "--range", "1"}, "lintarshow: --range: '1' is not two numbers A:B\n"},
+      {true, {"--curve", "y = x", "--range", "pi:2"}, "lintarshow: --range: 'pi' is not a number (-1e+100 to 1e+100)\n"},
+      {true, {"--curve", "y = x", "--step", "0"}, "lintarshow: --step: '0' is not above 0\n"},
+      {true, {"--curve", "y = x", "--fit-step", "-0.1"},
+       "lintarshow: --fit-step: '-0.1' is out of range (0 to 1e+100)\n"},
+      {true, {"--curve", "y = x", "--step", "small"}, "lintarshow: --step: 'small' is not a number (0 to 1e+100)\n"},
+      {true, {"--curve", "y = x", "--step", "0.000000001"},
+       "lintarshow: --step: '0.000000001' makes more than 1000000 steps over the range\n"},
+      {true, {"--curve", "y = x", "--range", "-1000000000:1000000000"},
        "lintarshow: --fit-step: the default step 0.2 makes more than 1000000 steps over the range\n"},
-      {true, {"--curve", "y = x", "--range", "1e15:1.00000000000001e15", "--fit-step", "1e-5", "--step", "1"},
-       "lintarshow: --fit-step: '1e-5' is too small for numbers as large as the range's: t would not move\n"},
+      {true,
+       {"--curve", "y = x", "--range", "1000000000000000:1000000000000010", "--fit-step", "0.00001", "--step", "1"},
+       "lintarshow: --fit-step: '0.00001' is too small for numbers as large as the range's: t would not move\n"},
       {false, {"--field-window", "-1:1:-1:1"}, "torvashow: --field-window: needs --equation\n"},
       {false, {"--equation", "dy/dx = x", "--field-window", "1:-1:-1:1"},
        "torvashow: --field-window: '1:-1:-1:1': X0 must be below X1 and Y0 below Y1\n"},
       {false, {"--equation", "dy/dx = x", "--field-window", "-1:1:-1"},
        "torvashow: --field-window: '-1:1:-1' is not four numbers X0:X1:Y0:Y1\n"},
-      {false, {"--equation", "dy/dx = x", "--field-window", "-1:1:-1:1e200"},
-       "torvashow: --field-window: '-1:1:-1:1e200': each bound must be a finite number from -1e100 to 1e100\n"},
-      {false, {"--equation", "dy/dx = x", "--field-window", "1e20:1.0000001e20:-1:1"},
-       "torvashow: --field-window: '1e20:1.0000001e20:-1:1' is too narrow: each side must be at least 1e-100 and "
-       "at least 1e-10 of the largest bound\n"},
-      {false, {"--equation", "dy/dx = x", "--equation", "dy/dx = y"}, "torvashow: --equation: given more than once\n"},
+      {false, {"--equation", "dy/dx = x", "--field-window", "-1:1:-1:1:2"},
+       "torvashow: --field-window: '-1:1:-1:1:2' is not four numbers X0:X1:Y0:Y1\n"},
+      {false, {"--equation", "dy/dx = x", "--field-window", "-1:1:-1:100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+       "torvashow: --field-window: '100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000' is out of range (-1e+100 to 1e+100)\n"},
+      {false, {"--equation", "dy/dx = x", "--field-window", "100000000000000000000:100000000001000000000:-1:1"},
+       "torvashow: --field-window: '100000000000000000000:100000000001000000000:-1:1' is too narrow: each side must "
+       "be at least 1e-100 and at least 1e-10 of the largest bound\n"},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.curves ? CurvePlotter() : FieldPlotter(), c.args);
