@@ -37,13 +37,26 @@ void DrawCursorAt(const CursorMotion& m) {
   }
 }
 
-// A step moves by cursorStep along one axis, or wraps back to 0 when the box would come too
-// close to the far edge; the cursor is put back before it moves and drawn again at the new place.
-void StepAlong(CursorMotion& m, int16_t& position, int16_t extent, int16_t screenMax) {
-  const bool wrap = position + extent > screenMax - m.cursorStep;
+// The cursor is put back before it moves and drawn again at the new place.
+void PlaceCursor(CursorMotion& m, int16_t x, int16_t y) {
   EraseCursor(m.cursorX, m.cursorY, m.boxWidth, m.boxHeight);
-  position = wrap ? int16_t{0} : static_cast<int16_t>(position + m.cursorStep);
+  m.cursorX = x;
+  m.cursorY = y;
   DrawCursorAt(m);
+}
+
+// What follows every step, wherever it went: the readout of the new place, then the delay that
+// lets a person follow the motion.
+void EndCursorStep(CursorMotion& m) {
+  ShowCursorCoords(m);
+  CursorDelay(machine.cursorDelayMs);
+}
+
+// A step of the glide moves by cursorStep along one axis, or wraps back to 0 when the box would
+// come too close to the far edge.
+int16_t GlideStepTarget(const CursorMotion& m, int16_t position, int16_t extent, int16_t screenMax) {
+  const bool wrap = position + extent > screenMax - m.cursorStep;
+  return wrap ? int16_t{0} : static_cast<int16_t>(position + m.cursorStep);
 }
 
 // One leg of the glide: count steps of one size, each followed by its readout and delay.
@@ -55,8 +68,7 @@ void Leg(CursorMotion& m, int count, int16_t step, bool down) {
     } else {
       StepCursorRight(m);
     }
-    ShowCursorCoords(m);
-    CursorDelay(machine.cursorDelayMs);
+    EndCursorStep(m);
   }
 }
 
@@ -130,21 +142,42 @@ void EraseCursor(int16_t x, int16_t y, int16_t w, int16_t h) {
 }
 
 void StepCursorRight(CursorMotion& motion) {
-  StepAlong(motion, motion.cursorX, motion.boxWidth, adapterProfile.maxX);
+  PlaceCursor(motion, GlideStepTarget(motion, motion.cursorX, motion.boxWidth, adapterProfile.maxX), motion.cursorY);
 }
 
 void StepCursorDown(CursorMotion& motion) {
-  StepAlong(motion, motion.cursorY, motion.boxHeight, adapterProfile.maxY);
+  PlaceCursor(motion, motion.cursorX, GlideStepTarget(motion, motion.cursorY, motion.boxHeight, adapterProfile.maxY));
 }
 
-void MoveCursorTo(int16_t& x, int16_t& y, double& factor) {
-  CursorMotion motion;
+void BeginCursorMotion(CursorMotion& motion) {
+  motion = CursorMotion{};
   motion.eraseColour = BackgroundColour();
   const bool narrowColourScreen = adapterProfile.adapterKind == kCga && ProgramColourMode();
   motion.boxWidth = static_cast<int16_t>((narrowColourScreen ? adapterProfile.colourMaxX : adapterProfile.maxX) / 5);
   motion.boxHeight = static_cast<int16_t>(adapterProfile.maxY / 5);
-  factor = 5.0;
-  DrawCursorAt(motion);
+}
+
+void DrawCursor(const CursorMotion& motion) { DrawCursorAt(motion); }
+
+void StepCursorTo(CursorMotion& motion, int16_t x, int16_t y) {
+  PlaceCursor(motion, x, y);
+  EndCursorStep(motion);
+}
+
+void KeepCursorOnScreen(const CursorMotion& motion, int& x, int& y) {
+  // The box's far edges are at x + w - 1 and y + h - 1; the crosshair's centre may go anywhere on
+  // the screen (its arms are cut at the edges).
+  const int maxX = crosshairMode ? adapterProfile.maxX : adapterProfile.maxX - motion.boxWidth + 1;
+  const int maxY = crosshairMode ? adapterProfile.maxY : adapterProfile.maxY - motion.boxHeight + 1;
+  x = std::clamp(x, 0, std::max(maxX, 0));
+  y = std::clamp(y, 0, std::max(maxY, 0));
+}
+
+void MoveCursorTo(int16_t& x, int16_t& y, double& factor) {
+  CursorMotion motion;
+  BeginCursorMotion(motion);
+  factor = kBoxZoomFactor;
+  DrawCursor(motion);
 
   // 16-bit division truncates toward zero: a negative target gives no steps on its axis.
   Leg(motion, x / 10, 10, false);
