@@ -37,26 +37,13 @@ void DrawCursorAt(const CursorMotion& m) {
   }
 }
 
-// The cursor is put back before it moves and drawn again at the new place.
-void PlaceCursor(CursorMotion& m, int16_t x, int16_t y) {
-  EraseCursor(m.cursorX, m.cursorY, m.boxWidth, m.boxHeight);
-  m.cursorX = x;
-  m.cursorY = y;
-  DrawCursorAt(m);
-}
-
-// What follows every step, wherever it went: the readout of the new place, then the delay that
-// lets a person follow the motion.
-void EndCursorStep(CursorMotion& m) {
-  ShowCursorCoords(m);
-  CursorDelay(machine.cursorDelayMs);
-}
-
-// A step of the glide moves by cursorStep along one axis, or wraps back to 0 when the box would
-// come too close to the far edge.
-int16_t GlideStepTarget(const CursorMotion& m, int16_t position, int16_t extent, int16_t screenMax) {
+// A step moves by cursorStep along one axis, or wraps back to 0 when the box would come too
+// close to the far edge; the cursor is put back before it moves and drawn again at the new place.
+void StepAlong(CursorMotion& m, int16_t& position, int16_t extent, int16_t screenMax) {
   const bool wrap = position + extent > screenMax - m.cursorStep;
-  return wrap ? int16_t{0} : static_cast<int16_t>(position + m.cursorStep);
+  EraseCursor(m.cursorX, m.cursorY, m.boxWidth, m.boxHeight);
+  position = wrap ? int16_t{0} : static_cast<int16_t>(position + m.cursorStep);
+  DrawCursorAt(m);
 }
 
 // One leg of the glide: count steps of one size, each followed by its readout and delay.
@@ -68,7 +55,8 @@ void Leg(CursorMotion& m, int count, int16_t step, bool down) {
     } else {
       StepCursorRight(m);
     }
-    EndCursorStep(m);
+    ShowCursorCoords(m);
+    CursorDelay(machine.cursorDelayMs);
   }
 }
 
@@ -142,11 +130,11 @@ void EraseCursor(int16_t x, int16_t y, int16_t w, int16_t h) {
 }
 
 void StepCursorRight(CursorMotion& motion) {
-  PlaceCursor(motion, GlideStepTarget(motion, motion.cursorX, motion.boxWidth, adapterProfile.maxX), motion.cursorY);
+  StepAlong(motion, motion.cursorX, motion.boxWidth, adapterProfile.maxX);
 }
 
 void StepCursorDown(CursorMotion& motion) {
-  PlaceCursor(motion, motion.cursorX, GlideStepTarget(motion, motion.cursorY, motion.boxHeight, adapterProfile.maxY));
+  StepAlong(motion, motion.cursorY, motion.boxHeight, adapterProfile.maxY);
 }
 
 void BeginCursorMotion(CursorMotion& motion) {
@@ -160,8 +148,15 @@ void BeginCursorMotion(CursorMotion& motion) {
 void DrawCursor(const CursorMotion& motion) { DrawCursorAt(motion); }
 
 void StepCursorTo(CursorMotion& motion, int16_t x, int16_t y) {
-  PlaceCursor(motion, x, y);
-  EndCursorStep(motion);
+  // The readout changes while the cursor is off the screen, so that what the cursor saves is
+  // always what is there without it: a cursor over the readout then puts back the readout shown
+  // when it came, never the one before, and leaves no stale digits behind.
+  EraseCursor(motion.cursorX, motion.cursorY, motion.boxWidth, motion.boxHeight);
+  motion.cursorX = x;
+  motion.cursorY = y;
+  ShowCursorCoords(motion);
+  DrawCursorAt(motion);
+  CursorDelay(machine.cursorDelayMs);
 }
 
 void KeepCursorOnScreen(const CursorMotion& motion, int& x, int& y) {

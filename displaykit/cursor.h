@@ -11,7 +11,7 @@
 //
 //   CursorMotion hand;                         // a cursor moved by hand instead
 //   BeginCursorMotion(hand); DrawCursor(hand); // at (0, 0) on the screen as it stands
-//   StepCursorTo(hand, 10, 0);                 // one step, as a glide makes it
+//   StepCursorTo(hand, 10, 0);                 // one step: cursor, readout, delay
 //
 // The crosshair saves its block only where x > 5 and y > 3. Along row 0, where every glide
 // starts, its horizontal arm is drawn but never put back, so a glide leaves a line there (and,
@@ -87,8 +87,10 @@ void BeginCursorMotion(CursorMotion& motion);
 // Draws the cursor at the motion's place, saving what lies under it first.
 void DrawCursor(const CursorMotion& motion);
 
-// One step to any place, done as every step of a glide is: the cursor put back and drawn at
-// (x, y), its readout redrawn, one CursorDelay.
+// One step to any place, with what a glide step does: the cursor put back, its readout redrawn for
+// (x, y), the cursor drawn there, one CursorDelay. Unlike a glide step, the readout is redrawn
+// before the cursor is drawn: a cursor that may be taken anywhere also meets the readout, and
+// must not save the digits that the readout is about to change.
 void StepCursorTo(CursorMotion& motion, int16_t x, int16_t y);
 
 // Moves a wished-for position onto the screen: the whole box stays on it, or the crosshair's

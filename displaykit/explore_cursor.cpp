@@ -47,8 +47,9 @@ void ShowCursorByHand(CursorMotion& motion, int16_t x, int16_t y) {
   KeepCursorOnScreen(motion, placeX, placeY);
   motion.cursorX = static_cast<int16_t>(placeX);
   motion.cursorY = static_cast<int16_t>(placeY);
-  DrawCursor(motion);
+  // The readout first, as in every step by hand: the cursor saves it with the picture.
   ShowCursorCoords(motion);
+  DrawCursor(motion);
   ReportReadout(motion);
 }
 
