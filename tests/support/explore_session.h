@@ -28,6 +28,7 @@ struct ExplorePhase {
 };
 
 struct ExploreBatch {
+  ExploreBatch(std::vector<ExploreEvent> e, std::function<void()> b = {}) : events(std::move(e)), before(std::move(b)) {}
   std::vector<ExploreEvent> events;
   std::function<void()> before;
 };

@@ -61,9 +61,9 @@ inline std::vector<std::string> CallLines(const std::vector<LoggedCall>& calls, 
   for (size_t i = from; i < calls.size() && out.size() < count; ++i) {
     const LoggedCall& c = calls[i];
     std::string line = c.op;
-    for (int32_t a : c.args) line += " " + std::to_string(a);
-    if (!c.text.empty()) line += " '" + c.text + "'";
-    for (int32_t r : c.ret) line += " -> " + std::to_string(r);
+    for (int32_t a : c.args) line.append(" ").append(std::to_string(a));
+    if (!c.text.empty()) line.append(" '").append(c.text).append("'");
+    for (int32_t r : c.ret) line.append(" -> ").append(std::to_string(r));
     out.push_back(line);
   }
   return out;
