@@ -22,21 +22,6 @@ class EnlargementLimitsTest : public ::testing::Test {
   }
   void TearDown() override { ResetCurveDemo(); }
 
-  // A frame whose child, for the box at (100, 50), has the window and step given.
-  PlotFrame* Frame(double xLeft, double yTop, double xScale, double yScale, double step, double tStart,
-                   double tEnd) {
-    PlotFrame* f = TakePlotFrame();
-    f->xLeft = xLeft;
-    f->yTop = yTop;
-    f->xScale = xScale;
-    f->yScale = yScale;
-    f->paramStep = step;
-    f->level = 1;
-    f->curves[1] = TakeCurvePiece();
-    f->curves[1]->tStart = tStart;
-    f->curves[1]->tEnd = tEnd;
-    return f;
-  }
 };
 
 // Deep windows at the curve pair's crossing (x about 4.1, y about 0.59): a child pixel must span
@@ -72,7 +57,7 @@ TEST_F(EnlargementLimitsTest, AWindowOrAStepFinerThanTheRealsResolveIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetPlotArena();
-    PlotFrame* f = Frame(c.xLeft, c.yTop, c.xScale, c.yScale, c.step, c.tStart, c.tEnd);
+    PlotFrame* f = MakeParent(c.xLeft, c.yTop, c.xScale, c.yScale, c.step, {{c.tStart, c.tEnd}});
     EXPECT_EQ(CheckEnlargement(*f, 100, 50, 5.0), c.check);
   }
 }
@@ -80,7 +65,7 @@ TEST_F(EnlargementLimitsTest, AWindowOrAStepFinerThanTheRealsResolveIsRefused) {
 // The room is asked for after EnlargeFrame's release of the frame's earlier child, which is then
 // room enough for the same enlargement again.
 TEST_F(EnlargementLimitsTest, NoRoomCountsTheReleaseOfTheEarlierChild) {
-  PlotFrame* parent = Frame(0.0, 100.0, 1.0, 1.0, 1.0, 90.0, 240.0);
+  PlotFrame* parent = MakeParent(0.0, 100.0, 1.0, 1.0, 1.0, {{90.0, 240.0}});
   PlotFrame* frame = parent;
   EnlargeFrame(frame, 100, 50, 5.0);
   machine.heapLimit = machine.heapTaken;

@@ -16,42 +16,6 @@
 namespace lintarshow {
 namespace {
 
-using Pieces = std::vector<std::pair<double, double>>;
-
-Pieces PiecesOf(const CurvePiece* head) {
-  Pieces out;
-  for (const CurvePiece* p = head; p; p = p->next) out.emplace_back(p->tStart, p->tEnd);
-  return out;
-}
-
-CurvePiece* MakeList(const Pieces& pieces) {
-  CurvePiece* head = nullptr;
-  CurvePiece* last = nullptr;
-  for (const auto& [tStart, tEnd] : pieces) {
-    CurvePiece* p = TakeCurvePiece();
-    p->tStart = tStart;
-    p->tEnd = tEnd;
-    (last ? last->next : head) = p;
-    last = p;
-  }
-  return head;
-}
-
-// A fitted-looking parent on the EGA colour screen (maxX 639, maxY 349).
-PlotFrame* MakeParent(double xLeft, double yTop, double xScale, double yScale, double step,
-                      const Pieces& curve1, const Pieces& curve2 = {}) {
-  PlotFrame* p = TakePlotFrame();
-  p->xLeft = xLeft;
-  p->yTop = yTop;
-  p->xScale = xScale;
-  p->yScale = yScale;
-  p->paramStep = step;
-  p->level = 1;
-  p->curves[1] = MakeList(curve1);
-  p->curves[2] = MakeList(curve2);
-  return p;
-}
-
 class EnlargeFrameTest : public ::testing::Test {
  protected:
   void SetUp() override { StartCurveDemo(InstalledAdapter::Ega); }
