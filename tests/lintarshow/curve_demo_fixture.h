@@ -1,6 +1,6 @@
 // Start-up of the curve demonstration for tests: a fresh machine with the adapter installed,
 // fresh program records, InitCurveDemo, and the colour screen open (as the script has it before
-// its first scene).
+// its first scene); plot snapshots and expectations; frames and piece lists built by hand.
 #pragma once
 
 #include <gtest/gtest.h>
