@@ -39,6 +39,7 @@ struct Settings {
   std::vector<KeyStep> keys;              // --keys "SEQ", parsed
   bool listScenes = false;                // --list-scenes: print the scenes and exit
   bool explore = false;                   // --explore: start in explore mode
+  bool startPaused = false;               // show the start and wait for Space (the page's paused=1)
 };
 
 // Exit codes of the host (the programs' own are 0, 1 and the run-time stops).

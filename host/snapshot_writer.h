@@ -2,9 +2,10 @@
 // named in order with the virtual time (0003-008000ms.png), and one of the final text screen.
 //
 // Usage:
-//   SnapshotWriter snaps;  if (!snaps.Open(dir, phosphor, error)) ...;  AttachObserver(&snaps);
+//   SnapshotWriter snaps;  if (!snaps.Open(dir, error)) ...;  AttachObserver(&snaps);
 //
-// While graphics is closed a pause shows the text screen, so that is what its snapshot holds.
+// While graphics is closed a pause shows the text screen, so that is what its snapshot holds. The
+// colours are the machine's own (the Hercules phosphor included), as every picture shows them.
 // The last picture, written on the way out, is named like 0012-064000ms-final.png.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/observer.h"
+#include "host/picture_scaling.h"
 
 // The file name of snapshot number `index` (from 1) taken at virtual time `ms`.
 std::string SnapshotName(int index, int64_t ms, bool final);
@@ -19,7 +21,7 @@ std::string SnapshotName(int index, int64_t ms, bool final);
 class SnapshotWriter : public MachineObserver {
  public:
   // Creates the directory if needed (with its missing parents) and checks that it can be written.
-  bool Open(const std::string& dir, Rgb phosphor, std::string& error);
+  bool Open(const std::string& dir, std::string& error);
   void OnAdvance(const Machine&, int64_t from, int32_t ms, AdvanceKind kind) override;
   void OnExit(const Machine&, int code) override;
   // The first failure, as one line naming the file and the cause (empty when all is well).
@@ -29,8 +31,8 @@ class SnapshotWriter : public MachineObserver {
  private:
   void Write(const Machine& m, int64_t t, bool final);
   std::string dir_;
-  Rgb phosphor_{};
   int count_ = 0;
   bool finished_ = false;
   std::string failure_;
+  Picture picture_;
 };

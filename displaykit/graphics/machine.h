@@ -57,7 +57,6 @@ struct ConsoleState {
   int16_t column = 1;          // text cursor, counted from 1
   int16_t row = 1;
   bool lowIntensity = false;   // the low-intensity text attribute is in force
-  FILE* out = nullptr;         // where console lines go (nullptr: standard output)
 };
 
 inline constexpr int kMaxObservers = 8;

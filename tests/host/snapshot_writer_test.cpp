@@ -39,7 +39,7 @@ class SnapshotWriterTest : public ::testing::Test {
 // the final picture on the way out.
 TEST_F(SnapshotWriterTest, APictureAtEveryPauseAndOneAtExit) {
   std::string error;
-  ASSERT_TRUE(snaps.Open(dir.path, kPhosphorGreen, error)) << error;
+  ASSERT_TRUE(snaps.Open(dir.path, error)) << error;
   AttachObserver(&snaps);
 
   SetDrawColour(14);
@@ -93,8 +93,9 @@ TEST_F(SnapshotWriterTest, APictureAtEveryPauseAndOneAtExit) {
 
 TEST_F(SnapshotWriterTest, HerculesPicturesShowThePhosphorColour) {
   OpenTestScreen(InstalledAdapter::Hercules, AdapterKind::Hercules, 0);
+  machine.phosphor = kPhosphorAmber;
   std::string error;
-  ASSERT_TRUE(snaps.Open(dir.path, kPhosphorAmber, error)) << error;
+  ASSERT_TRUE(snaps.Open(dir.path, error)) << error;
   AttachObserver(&snaps);
   DrawLine(0, 0, 719, 347);
   Pause(100);
@@ -109,7 +110,7 @@ TEST_F(SnapshotWriterTest, HerculesPicturesShowThePhosphorColour) {
 TEST_F(SnapshotWriterTest, OpenCreatesMissingDirectories) {
   const std::string nested = dir / "a/b/c";
   std::string error;
-  ASSERT_TRUE(snaps.Open(nested, kPhosphorGreen, error)) << error;
+  ASSERT_TRUE(snaps.Open(nested, error)) << error;
   struct stat st {};
   ASSERT_EQ(stat(nested.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -130,11 +131,11 @@ TEST_F(SnapshotWriterTest, OpenFailsWithOneLineNamingTheDirectory) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(snaps.Open(c.path, kPhosphorGreen, error));
+    EXPECT_FALSE(snaps.Open(c.path, error));
     EXPECT_EQ(error, "cannot write snapshots into " + c.path + ": " + c.cause);
   }
   std::string error;
-  EXPECT_FALSE(snaps.Open("", kPhosphorGreen, error));
+  EXPECT_FALSE(snaps.Open("", error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
 }
@@ -144,7 +145,7 @@ TEST_F(SnapshotWriterTest, OpenFailsWithOneLineNamingTheDirectory) {
 TEST_F(SnapshotWriterTest, AFailedPictureIsReportedAndStopsTheSeries) {
   const std::string sub = dir / "snaps";
   std::string error;
-  ASSERT_TRUE(snaps.Open(sub, kPhosphorGreen, error)) << error;
+  ASSERT_TRUE(snaps.Open(sub, error)) << error;
   AttachObserver(&snaps);
   Pause(100);
   std::filesystem::remove_all(sub);

@@ -223,12 +223,8 @@ TEST_F(EnlargeFrameTest, ALevelZeroFrameIsRefusedWithThreeLowIntensityLinesAndNo
   DrawFrame(*frame);
   const std::vector<uint8_t> pixels = machine.screen.pixels;
 
-  FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  machine.console.out = out;
   CallLog log;
   EnlargeFrame(frame, 100, 50, 5.0);
-  machine.console.out = nullptr;
 
   EXPECT_EQ(frame, original);
   EXPECT_EQ(frame->child, earlierChild) << "the earlier child is not released";
@@ -245,14 +241,6 @@ TEST_F(EnlargeFrameTest, ALevelZeroFrameIsRefusedWithThreeLowIntensityLinesAndNo
   EXPECT_TRUE(machine.console.lowIntensity);
   EXPECT_EQ(log.consoleLines[2], "Sorry.  Press <Enter> to return to main menu.");
 
-  std::rewind(out);
-  std::string written;
-  for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) written += static_cast<char>(ch);
-  std::fclose(out);
-  EXPECT_EQ(written,
-            "This frame was created using different K values.\n"
-            "Trying to manipulate it would produce unpredictable results.\n"
-            "Sorry.  Press <Enter> to return to main menu.\n");
   // The console lines show in the first three text rows of the graphics screen (14 pixels each
   // on EGA); below them the plot stays as it was.
   const size_t textRows = static_cast<size_t>(3 * 14 * machine.screen.width);
