@@ -400,17 +400,12 @@ TEST(RunCurveExplorer, RefusesAWindowFinerThanTheRealsResolve) {
 // in low intensity, nothing drawn, the frame unchanged; the status repeats the first line.
 TEST(RunCurveExplorer, LeavesTheLevelZeroRefusalToTheEnlargement) {
   FreshCurveDemo(InstalledAdapter::Ega);
-  FILE* quiet = std::tmpfile();  // keeps the lines off the test's own output
-  ASSERT_NE(quiet, nullptr);
-  machine.console.out = quiet;
   PlotFrame* frame = nullptr;
   ExploreSession session({{{Press(Key::Enter)}, [&] {
                              frame = plotState.zoomFrame;
                              frame->level = 0;
                            }}});
   RunCurveExplorer(false);
-  machine.console.out = nullptr;
-  std::fclose(quiet);
   ASSERT_EQ(session.phases.size(), 2u);
   EXPECT_EQ(session.consoleLines,
             (std::vector<std::string>{kLevelZeroMessage[0], kLevelZeroMessage[1], kLevelZeroMessage[2]}));
