@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "displaykit/graphics/runtime.h"
 #include "host/overlay_text.h"
+#include "host/window_size.h"
 
 namespace {
-
-// Room left on the desktop for the window's frame and the panels.
-constexpr int kDesktopMargin = 64;
 
 // The desktop's display as the window system would name it, for messages a user recognises.
 std::string DisplayName() {
@@ -92,22 +91,31 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
   sdlStarted_ = true;
 
   const PictureSize base = BasePictureSize(settings.adapter);
-  int w = base.w, h = base.h;
   SDL_Rect usable;
-  const bool haveDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-  if (settings.windowScale > 0) {
-    w = base.w * settings.windowScale;
-    h = base.h * settings.windowScale;
-  } else if (haveDesktop) {
-    const int scale = std::max(1, std::min(usable.w / base.w, (usable.h - kDesktopMargin) / base.h));
-    w = base.w * scale;
-    h = base.h * scale;
-  }
+  WindowSize desktop{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
+  const WindowSizeChoice first = ChooseWindowSize(base, settings.windowScale, desktop);
+  if (!first.note.empty()) std::fprintf(stderr, "%s: %s\n", settings.program, first.note.c_str());
+  int w = first.size.w, h = first.size.h;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  windowedW_ = w;
+  windowedH_ = h;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   fullscreen_ = settings.fullscreen;
-  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Rect screen;
+  if (fullscreen_) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Without a window manager nobody acts on the fullscreen request (a kiosk started with
+    // xinit): the window covers the screen by its own size and place as well.
+    if (SDL_GetDisplayBounds(0, &screen) == 0) {
+      x = screen.x;
+      y = screen.y;
+      w = screen.w;
+      h = screen.h;
+    }
+  }
   title_ = settings.program;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
   if (window_) {
     // The picture is finished here and only copied one to one, which the plain window-surface
     // renderer does as well as any: it starts in a few milliseconds (no GPU set-up, the window is
@@ -153,7 +161,24 @@ void WindowPresenter::SetStatus(const PlayerStatus& status) {
 void WindowPresenter::ToggleFullscreen() {
   if (!window_) return;
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Rect screen;
+  const bool haveScreen = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0;
+  if (fullscreen_) {
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    // As at the start: without a window manager the window covers the screen itself (first,
+    // since SDL keeps a fullscreen window's size for later).
+    if (haveScreen) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    if (haveScreen) {
+      SDL_SetWindowPosition(window_, screen.x + (screen.w - windowedW_) / 2, screen.y + (screen.h - windowedH_) / 2);
+    }
+  }
   layoutDirty_ = true;
 }
 

@@ -55,6 +55,8 @@ class WindowPresenter : public Presenter {
   SDL_Texture* helpTexture_ = nullptr;
   bool sdlStarted_ = false;
   bool fullscreen_ = false;
+  int windowedW_ = 0;  // the size to go back to when fullscreen ends
+  int windowedH_ = 0;
   bool pointerKnown_ = false;
   int pointerX_ = 0;  // where the pointer last was on the desktop
   int pointerY_ = 0;

@@ -5,10 +5,12 @@
 #include "displaykit/adapter_profile.h"
 #include "displaykit/panel_text.h"
 #include "lintarshow/demo_state.h"
+#include "lintarshow/formula_screen.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
 #include "lintarshow/range_finding.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
@@ -16,6 +18,14 @@ namespace {
 
 constexpr int16_t kLabelFont = 0;
 constexpr int16_t kLabelColour = 15;
+
+// Whole: a formula of the person's may be longer than a panel line.
+void WriteLabels(const ScreenSetup& s) {
+  for (int n = 0; n < s.labelCount; ++n) {
+    const ScreenLabel& label = s.labels[n];
+    WriteLabelText(label.x, TextRowY(label.textRow), label.text, kLabelFont, kLabelColour);
+  }
+}
 
 }  // namespace
 
@@ -55,11 +65,7 @@ void ShowScreen(const ScreenSetup& s) {
 
   frame.paramStep = s.drawingStep;
   DrawFrame(frame);
-
-  for (int n = 0; n < s.labelCount; ++n) {
-    const ScreenLabel& label = s.labels[n];
-    WriteLabelText(label.x, TextRowY(label.textRow), label.text, kLabelFont, kLabelColour);
-  }
+  WriteLabels(s);
 }
 
 constexpr ScreenSetup kRectangularScreen = {
@@ -71,7 +77,21 @@ namespace {
 constexpr ScreenSetup kSection = {1, 4, true, 0.1, 0.1, -3.15, 3.15, false, {{2, 2, "r=1+2cos(t)"}}, 1};
 constexpr ScreenSetup kCurvePair = {
     2, 5, true, 0.3, 0.3, 0.01, 35.0, false, {{2, 2, "y = log(x) + sin(x)"}, {2, 20, "y = x/7"}}, 2};
+
+constexpr const ScreenSetup* kScreens[] = {&kRectangularScreen, &kPolarScreen, &kParametricScreen, &kSection,
+                                           &kCurvePair};
+
 }  // namespace
+
+void WriteScreenLabels() {
+  if (plotState.curveFamily == kFormulaFamily) {
+    WriteLabels(FormulaScreenSetup());
+    return;
+  }
+  for (const ScreenSetup* s : kScreens) {
+    if (s->curveFamily == plotState.curveFamily) WriteLabels(*s);
+  }
+}
 
 void ShowRectangularScreen() {
   ShowScreen(kRectangularScreen);

@@ -5,7 +5,7 @@
 
 namespace lintarshow {
 
-void ShowFormulaScreen() {
+ScreenSetup FormulaScreenSetup() {
   const CurveFormulas& u = userCurves;
   ScreenSetup s = u.kind == CurveFormulaKind::Polar        ? kPolarScreen
                   : u.kind == CurveFormulaKind::Parametric ? kParametricScreen
@@ -37,9 +37,15 @@ void ShowFormulaScreen() {
       s.labels[1].text = u.labels[1];
       break;
     case CurveFormulaKind::None:
-      return;
+      s.labelCount = 0;
+      break;
   }
-  ShowScreen(s);
+  return s;
+}
+
+void ShowFormulaScreen() {
+  if (userCurves.kind == CurveFormulaKind::None) return;
+  ShowScreen(FormulaScreenSetup());
 }
 
 }  // namespace lintarshow

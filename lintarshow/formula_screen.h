@@ -10,11 +10,18 @@
 //   Polar         as the polar screen: the label bottom left
 //   Parametric    as the parametric screen: x above y, bottom left
 //
-// Afterwards the frame is fitted (level 1) with the drawing step, ready to be enlarged.
+// Afterwards the frame is fitted (level 1) with the drawing step, ready to be enlarged. Nothing
+// happens while no curves are handed over.
 #pragma once
+
+#include "lintarshow/demo_screens.h"
 
 namespace lintarshow {
 
 void ShowFormulaScreen();
+
+// What that screen is made of: its kind's built-in setup with the person's family, curves, range,
+// steps and labels (the labels point into userCurves). WriteScreenLabels writes its labels again.
+ScreenSetup FormulaScreenSetup();
 
 }  // namespace lintarshow

@@ -11,6 +11,7 @@
 #include "displaykit/program_hooks.h"
 #include "torvashow/demo_state.h"
 #include "torvashow/fehlberg_integrator.h"
+#include "torvashow/field_explorer.h"
 #include "torvashow/field_window.h"
 #include "torvashow/flow_tracer.h"
 #include "torvashow/slope_field.h"
@@ -44,20 +45,6 @@ void PanelLine(const char* text) { WritePanelText(1, panelY, text, kStrokeFont, 
 // A new, empty screen in the screenMode now in force.
 void NewScreen() { SetScreenMode(); }
 
-void StartUp() {
-  ClearScreen();
-  if (userEquation.given) {
-    OpenEquationWindow();
-  } else {
-    OpenDemonstrationWindow();
-  }
-  colourMode = true;
-  adapterProfile.screenMode = kColourGraphicsMode;
-  NewScreen();
-  // The buffers are sized in the graphics mode in force, so they wait for the first screen.
-  AllocCursorBuffers();
-}
-
 void OpeningPanels() {
   MarkScene(1, "Visualizing differential equations");
   panelY = 80;
@@ -77,18 +64,10 @@ void OpeningPanels() {
   Pause(2500);
 }
 
-// The field alone on the high-resolution screen, held 4000 ms.
-void FieldScreen() {
-  colourMode = false;
-  adapterProfile.screenMode = kHighResGraphicsMode;
-  NewScreen();
-  DrawSlopeField();
-  Pause(4000);
-}
-
 void FieldScenes() {
   MarkScene(3, "The field of flow lines");
-  FieldScreen();
+  ShowFieldScreen();
+  Pause(4000);
 
   // The high-resolution mode stays: on CGA these panels are on the 640 x 200 screen.
   MarkScene(4, "Choosing a point");
@@ -123,10 +102,7 @@ void GlideAndTrace(int16_t x, int16_t y, int32_t pauseBeforeTrace) {
 // coordinates, and the last curve on an empty bordered screen with the equation as its label.
 void CurveScenes() {
   MarkScene(6, "Flow curves over the field");
-  colourMode = false;
-  adapterProfile.screenMode = kHighResGraphicsMode;
-  NewScreen();
-  DrawSlopeField();
+  ShowFieldScreen();
   GlideAndTrace(300, 80, 1000);
   Pause(3000);
   GlideAndTrace(300, 130, 0);
@@ -190,10 +166,11 @@ void ClosingPanels() {
   Pause(8000);
 }
 
-// The person's equation in place of the script: its field, as the script shows its own.
+// The person's equation in place of the script: its field, held as long as the script holds its own.
 void EquationFieldScene() {
   MarkScene(1, "The field of your equation");
-  FieldScreen();
+  ShowFieldScreen();
+  Pause(4000);
 }
 
 void Ending() {
@@ -202,6 +179,27 @@ void Ending() {
 }
 
 }  // namespace
+
+void StartUpFieldDemo() {
+  ClearScreen();
+  if (userEquation.given) {
+    OpenEquationWindow();
+  } else {
+    OpenDemonstrationWindow();
+  }
+  colourMode = true;
+  adapterProfile.screenMode = kColourGraphicsMode;
+  NewScreen();
+  // The buffers are sized in the graphics mode in force, so they wait for the first screen.
+  AllocCursorBuffers();
+}
+
+void ShowFieldScreen() {
+  colourMode = false;
+  adapterProfile.screenMode = kHighResGraphicsMode;
+  NewScreen();
+  DrawSlopeField();
+}
 
 void OpenDemonstrationWindow() {
   // The bounds come first: InitFieldWindow derives the scales from them.
@@ -231,10 +229,11 @@ void ResetFieldDemo() {
   ResetCursor();
   ResetProgramHooks();
   ResetCurvePoint();
+  ResetFieldExplorer();
 }
 
 int RunFieldDemo() {
-  StartUp();
+  StartUpFieldDemo();
   if (userEquation.given) {
     EquationFieldScene();
   } else {

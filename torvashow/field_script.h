@@ -4,10 +4,14 @@
 //
 // With the person's equation handed over (userEquation, user_equation.h) the run shows the field
 // of that equation on its window instead of the scenes, holds it 4000 ms and ends as the script
-// does.
+// does; the start-up opens the person's window, so explore mode starts on that field too.
 #pragma once
 
 namespace torvashow {
+
+// What the program shows, in one sentence (the first line of its help, the page's program list).
+inline constexpr const char* kFieldDemoSummary =
+    "Plays a direction-field plotter's demonstration on an emulated PC: dy/dx = sin(x + y).";
 
 int RunFieldDemo();
 
@@ -17,6 +21,13 @@ void OpenDemonstrationWindow();
 
 // The person's window (the built-in one unless another was given), set up the same way.
 void OpenEquationWindow();
+
+// The program's start-up: the console cleared, the demonstration's window (the person's when an
+// equation is given), the first colour screen and the crosshair's buffer sized in it.
+void StartUpFieldDemo();
+
+// The field screen: the high-resolution screen, new and empty, with the slope field and its border.
+void ShowFieldScreen();
 
 // Resets every global record of the program (and of the display kit) for a fresh test; the
 // person's equation stays (ResetUserEquation forgets it).

@@ -82,6 +82,22 @@ t=$(timeline_of "$dir/trace.jsonl")
 "$GIF_CHECK" "$dir/run.gif" --timeline "$t" >/dev/null || fail "the recording does not last the trace's $t ms"
 ls "$dir" | grep -q partial && fail "a temporary file was left behind"
 
+# --fullscreen covers the screen even with no window manager to ask; f leaves and enters it.
+size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+"$TORVASHOW" --fullscreen >/dev/null 2>"$work/full.err" &
+pid=$!
+win=$(await_window torvashow) || fatal "no window appeared"
+sleep 0.3
+expect_eq "$(size_of "$win")" 1280x1024 "--fullscreen: the window's size"
+xdotool key --window "$win" f
+sleep 0.5
+[[ $(size_of "$win") != 1280x1024 ]] || fail "f did not leave fullscreen"
+xdotool key --window "$win" F11
+sleep 0.5
+expect_eq "$(size_of "$win")" 1280x1024 "F11: fullscreen again"
+xdotool key --window "$win" q 2>/dev/null
+wait $pid || fail "q in fullscreen: exit code $?"
+
 # --loop plays on after the end until quit; the outputs see the timeline once.
 dir="$work/loop"
 mkdir -p "$dir"

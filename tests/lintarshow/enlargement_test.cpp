@@ -16,42 +16,6 @@
 namespace lintarshow {
 namespace {
 
-using Pieces = std::vector<std::pair<double, double>>;
-
-Pieces PiecesOf(const CurvePiece* head) {
-  Pieces out;
-  for (const CurvePiece* p = head; p; p = p->next) out.emplace_back(p->tStart, p->tEnd);
-  return out;
-}
-
-CurvePiece* MakeList(const Pieces& pieces) {
-  CurvePiece* head = nullptr;
-  CurvePiece* last = nullptr;
-  for (const auto& [tStart, tEnd] : pieces) {
-    CurvePiece* p = TakeCurvePiece();
-    p->tStart = tStart;
-    p->tEnd = tEnd;
-    (last ? last->next : head) = p;
-    last = p;
-  }
-  return head;
-}
-
-// A fitted-looking parent on the EGA colour screen (maxX 639, maxY 349).
-PlotFrame* MakeParent(double xLeft, double yTop, double xScale, double yScale, double step,
-                      const Pieces& curve1, const Pieces& curve2 = {}) {
-  PlotFrame* p = TakePlotFrame();
-  p->xLeft = xLeft;
-  p->yTop = yTop;
-  p->xScale = xScale;
-  p->yScale = yScale;
-  p->paramStep = step;
-  p->level = 1;
-  p->curves[1] = MakeList(curve1);
-  p->curves[2] = MakeList(curve2);
-  return p;
-}
-
 class EnlargeFrameTest : public ::testing::Test {
  protected:
   void SetUp() override { StartCurveDemo(InstalledAdapter::Ega); }
@@ -206,6 +170,43 @@ TEST_F(EnlargeFrameTest, ReEnlargingTheSameParentReusesTheArenaAndEnlargingTheCh
     frame = parent;
     EnlargeFrame(frame, 100, 50, 5.0);
     EXPECT_EQ(PlotArenaRecordsInUse(), afterFirst) << "the same enlargement, the same records";
+  }
+}
+
+// The count before an enlargement is what EnlargeFrame then takes at its peak: the spare of the
+// last curve goes back, so one record fewer stays taken. The window it reports is the child's.
+TEST_F(EnlargeFrameTest, TheRecordCountAndTheWindowAreThoseOfTheEnlargementToCome) {
+  struct Case {
+    const char* what;
+    Pieces curve1, curve2;
+    int16_t boxX, boxY;
+    int32_t records;
+  };
+  const Case cases[] = {
+      {"no curve in the window: the frame and both heads", {{0.5, 50}}, {{230, 240}}, 100, 50, 3},
+      {"one run each", {{110, 120}}, {{90, 240}}, 100, 50, 5},
+      {"three runs of curve 1 over three parent pieces", {{95, 105}, {110, 120}, {200, 240}}, {{0.5, 10}}, 100, 50, 6},
+      {"the same curves seen from another box", {{95, 105}, {110, 120}, {200, 240}}, {{0.5, 10}}, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPlotArena();
+    plotState.curveFamily = 5;
+    plotState.curveCount = 2;
+    PlotFrame* frame = MakeParent(0.0, 100.0, 1.0, 1.0, 1.0, c.curve1, c.curve2);
+    const PlotFrame window = EnlargedWindow(*frame, c.boxX, c.boxY, 5.0);
+    const int32_t count = EnlargementRecordCount(*frame, c.boxX, c.boxY, 5.0);
+    EXPECT_EQ(count, c.records);
+    const int32_t before = PlotArenaRecordsInUse();
+    EnlargeFrame(frame, c.boxX, c.boxY, 5.0);
+    EXPECT_EQ(PlotArenaRecordsInUse(), before + count - 1);
+    EXPECT_EQ(window.xLeft, frame->xLeft);
+    EXPECT_EQ(window.yTop, frame->yTop);
+    EXPECT_EQ(window.xScale, frame->xScale);
+    EXPECT_EQ(window.yScale, frame->yScale);
+    EXPECT_EQ(window.paramStep, frame->paramStep);
+    EXPECT_EQ(window.level, frame->level);
+    EXPECT_EQ(plotState.enlargedFrame, frame) << "counting left enlargedFrame alone";
   }
 }
 
