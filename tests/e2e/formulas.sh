@@ -44,6 +44,27 @@ for adapter in cga ega hercules; do
     fail "$adapter equation: the field differs from the built-in one"
 done
 
+# Explore mode over the person's pictures: Tab on the person's rectangular screen and Enter there
+# give the enlargement that explore mode gives of the built-in rectangular screen (its key 1); the
+# person's sin(x + y) explored gives the built-in flow curve. Compared after the last screen opened.
+after_last_screen() {
+  local n
+  n=$(grep -n '"op": "OpenGraphics",' "$1" | tail -1 | cut -d: -f1)
+  tail -n +"$n" "$1" | grep -E '"op": "(DrawLine|DrawRectangle|SetDrawColour)",' | sed 's/^{"t": [0-9]*, //'
+}
+walk="shift+right*30 shift+down*14"
+run "$LINTARSHOW" --explore --keys "1 $walk enter" --trace explored.jsonl
+run "$LINTARSHOW" --curve "y = sin(x)" --curve "y = sin(4*x)" --keys "tab $walk enter" --trace person.jsonl
+expect_eq "$rc:$err" "0:" "Tab on the person's curves"
+(($(after_last_screen person.jsonl | wc -l) > 100)) || fail "Tab on the person's curves: the enlargement draws too little"
+[[ "$(after_last_screen person.jsonl)" == "$(after_last_screen explored.jsonl)" ]] ||
+  fail "the enlargement of the person's curves differs from explore mode's of the built-in screen"
+run "$TORVASHOW" --explore --keys "$walk enter" --trace explored.jsonl
+run "$TORVASHOW" --explore --equation "dy/dx = sin(x + y)" --keys "$walk enter" --trace person.jsonl
+expect_eq "$rc:$err" "0:" "explore mode over the person's field"
+[[ "$(after_last_screen person.jsonl)" == "$(after_last_screen explored.jsonl)" ]] ||
+  fail "the flow curve of the person's equation differs from the built-in one"
+
 # Gaps: the right half of ln x, and a field with no segment at all, end normally.
 run "$LINTARSHOW" --curve "y = ln(x)" --range -3:3 --trace ln.jsonl
 expect_eq "$rc:$out:$err" "0::" "ln(x) on -3:3"
