@@ -8,6 +8,7 @@
 
 #include "curve_demo_fixture.h"
 #include "lintarshow/demo_screens.h"
+#include "lintarshow/frame_drawing.h"
 
 namespace lintarshow {
 namespace {
@@ -120,6 +121,26 @@ TEST(FormulaScreen, LabelsAreTheFormulasAsTypedInTheirKindsPlaces) {
     EXPECT_EQ(plotState.curveCount, c.kind == CurveFormulaKind::Rectangular ? c.typed.size() : 1u);
     ForgetUserCurves();
   }
+}
+
+// Explore mode draws a top frame again with WriteScreenLabels: for the person's curves that is
+// their screen again, call for call, labels as typed included.
+TEST(FormulaScreen, ItsLabelsAreWrittenAgainWithItsFrame) {
+  StartCurveDemo(InstalledAdapter::Ega);
+  GiveUserCurves(CurveFormulaKind::Parametric, {"x = cos(3*t); y = sin(5*t)"});
+  CallLog shown;
+  ShowFormulaScreen();
+  const std::vector<LoggedCall> first = shown.calls;
+  shown.Clear();
+  DrawFrame(*plotState.sceneFrame);
+  WriteScreenLabels();
+  ASSERT_EQ(shown.calls.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(shown.calls[i].op, first[i].op) << i;
+    EXPECT_EQ(shown.calls[i].args, first[i].args) << i;
+    EXPECT_EQ(shown.calls[i].text, first[i].text) << i;
+  }
+  ForgetUserCurves();
 }
 
 }  // namespace
