@@ -8,10 +8,10 @@
 
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
-#include "host/gif_recorder.h"
 #include "host/options.h"
 #include "host/output_faults.h"
 #include "host/picture_dump.h"
+#include "host/recorder.h"
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
@@ -24,7 +24,7 @@ namespace {
 // The observers live for the whole run; EndProgram tells them to finish before the process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
-GifRecorder gifRecorder;
+std::unique_ptr<Recorder> recorder;
 PictureDump pictureDump;
 // Attached last, so that every recorder has seen a step of the timeline before a presenter waits.
 WindowPresenter windowPresenter;
@@ -73,10 +73,9 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     AttachObserver(&snapshotWriter);
   }
   if (!settings.recordPath.empty()) {
-    if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
-      FailAtStart(error);
-    }
-    AttachObserver(&gifRecorder);
+    recorder = OpenRecorder(settings.recordPath, settings.adapter, settings.recordScale, settings.speed, error);
+    if (!recorder) FailAtStart(error);
+    AttachObserver(recorder.get());
   }
   if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
     if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);
