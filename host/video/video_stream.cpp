@@ -129,7 +129,6 @@ class FfmpegVideoStream : public VideoStream {
     codec_->height = height_;
     codec_->pix_fmt = AV_PIX_FMT_YUV420P;
     codec_->time_base = {1, 1000};
-    codec_->framerate = {60, 1};  // the most frames a second there can be
     codec_->sample_aspect_ratio = {1, 1};
     codec_->color_range = AVCOL_RANGE_MPEG;
     codec_->colorspace = AVCOL_SPC_BT709;

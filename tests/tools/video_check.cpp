@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   };
-  // The length: where the last packet's duration ends, as the container says (decoders do not
-  // all carry durations through to the frames).
+  // The length: where the last packet's duration ends (decoders do not all carry durations
+  // through to the frames).
   while (av_read_frame(format, packet) >= 0) {
     if (packet->pts != AV_NOPTS_VALUE) end = std::max<int64_t>(end, toMs(packet->pts + packet->duration));
     if (avcodec_send_packet(codec, packet) < 0) return Fail("a packet does not decode");
@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
   if (take()) return 1;
   if (frames.empty()) return Fail("%s has no frames", path.c_str());
 
+  // The container's own length where it gives one (WebM keeps no duration for its last block,
+  // only the whole segment's).
+  if (format->duration != AV_NOPTS_VALUE && format->duration > 0) end = (format->duration + 500) / 1000;
   if (timeline >= 0) {
     const long long expect = std::llround(static_cast<double>(timeline) / speed);
     if (std::llabs(end - expect) > 1) return Fail("the frames last %lld ms, the recording should last %lld ms", (long long)end, expect);
