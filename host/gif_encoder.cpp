@@ -93,7 +93,9 @@ bool GifEncoder::Add(const ScheduledFrame& frame, std::string& error) {
   std::vector<uint8_t> ids;
   if (!ColourIds(pic.palette, ids, error)) return false;
   PrepareAxes(pic.width, pic.height);
-  const size_t mask = pic.palette.size() - 1;
+  // Indices above the palette wrap like the hardware's colour mask.
+  uint8_t lut[256];
+  for (int k = 0; k < 256; ++k) lut[k] = ids[static_cast<size_t>(k) & (pic.palette.size() - 1)];
   auto render = [&](const PictureRect& r) {
     for (int Y = r.y; Y < r.y + r.h; ++Y) {
       uint8_t* dst = &target_[static_cast<size_t>(Y) * width_];
@@ -102,7 +104,11 @@ bool GifEncoder::Add(const ScheduledFrame& frame, std::string& error) {
         continue;
       }
       const uint8_t* src = &pic.indices[static_cast<size_t>(rows_[Y]) * pic.width];
-      for (int X = r.x; X < r.x + r.w; ++X) dst[X] = ids[src[cols_[X]] & mask];
+      if (pic.width == width_) {
+        for (int X = r.x; X < r.x + r.w; ++X) dst[X] = lut[src[X]];
+      } else {
+        for (int X = r.x; X < r.x + r.w; ++X) dst[X] = lut[src[cols_[X]]];
+      }
     }
   };
 
