@@ -22,7 +22,7 @@
 #include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
-#include "host/window_presenter.h"
+#include "host/window_loader.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::unique_ptr<Recorder> recorder;
 PictureDump pictureDump;
 ConsolePrinter consolePrinter;
 OutputGate outputGate;
-WindowPresenter windowPresenter;
+WindowLoader windowPresenter;
 SteadyPlayerClock playerClock;
 const char* programName = "";
 
