@@ -11,9 +11,6 @@
 
 namespace {
 
-// Browsers show a GIF frame shorter than 2 hundredths for a tenth of a second, which would slow
-// a gliding cursor down: no GIF frame is shorter than 20 ms.
-constexpr int64_t kGifMinFrame = 20000;
 
 std::string Lowercase(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

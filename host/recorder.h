@@ -39,6 +39,10 @@ bool RecordFormatOf(const std::string& path, RecordFormat& format, std::string& 
 PictureSize GifCanvasSize(InstalledAdapter adapter, int scale);
 PictureSize VideoFrameSize(InstalledAdapter adapter, int scale);
 
+// No GIF frame is shorter than 20 ms (browsers show shorter ones at a tenth of a second, which
+// would slow a cursor's glide); in microseconds, as the schedule counts.
+inline constexpr int64_t kGifMinFrame = 20000;
+
 class Recorder : public MachineObserver {
  public:
   Recorder() = default;
