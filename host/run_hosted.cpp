@@ -10,20 +10,20 @@
 #include "displaykit/graphics/runtime.h"
 #include "host/console_printer.h"
 #include "host/formula_settings.h"
-#include "host/gif_recorder.h"
 #include "host/machine_setup.h"
 #include "host/options.h"
 #include "host/output_faults.h"
 #include "host/output_gate.h"
 #include "host/picture_dump.h"
 #include "host/player.h"
+#include "host/recorder.h"
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
 #include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
-#include "host/window_presenter.h"
+#include "host/window_loader.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ namespace {
 // process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
-GifRecorder gifRecorder;
+std::unique_ptr<Recorder> recorder;
 PictureDump pictureDump;
 ConsolePrinter consolePrinter;
 OutputGate outputGate;
-WindowPresenter windowPresenter;
+WindowLoader windowPresenter;
 SteadyPlayerClock playerClock;
 const char* programName = "";
 
@@ -119,10 +119,9 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     outputGate.Add(&snapshotWriter);
   }
   if (!settings.recordPath.empty()) {
-    if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
-      FailAtStart(error);
-    }
-    outputGate.Add(&gifRecorder);
+    recorder = OpenRecorder(settings.recordPath, settings.adapter, settings.recordScale, settings.speed, error);
+    if (!recorder) FailAtStart(error);
+    outputGate.Add(recorder.get());
   }
   if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
     if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);

@@ -192,6 +192,21 @@ test('keys and buttons: Space pauses and resumes, Right goes to the next scene, 
   assert.equal(await compareScreen(readPpm(path.join(dir, file))), null, 'the picture after going back');
 });
 
+test('explore mode in the page: keys from the address, then from the keyboard, and the status says the level', async () => {
+  await open('program=lintarshow&adapter=ega&explore=1&keys=shift%2Bright*30+shift%2Bdown*14+enter');
+  await waitForState((s) => s.exploring, 'exploring');
+  await page.waitForFunction(() => /explore · level 2 · \(/.test(document.getElementById('status').textContent),
+    { timeout: 15000 });
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction(() => /explore · level 1 · /.test(document.getElementById('status').textContent),
+    { timeout: 5000 });
+  // Tab from the script takes the controls where it stands.
+  await open('program=torvashow&adapter=cga&start-at=6');
+  await waitForState((s) => s.scene === 6 && !s.exploring, 'torvashow scene 6');
+  await page.keyboard.press('Tab');
+  await waitForState((s) => s.exploring, 'exploring after Tab');
+});
+
 test('a bad URL value shows a message and plays the default', async () => {
   await open('program=torvashow&adapter=vga2&speed=fast');
   const s = await waitForState((st) => st.scene >= 1, 'playing');
@@ -254,6 +269,41 @@ test('Save GIF: the page records the whole run; the file decodes, lasts the time
   execFileSync(programs.torvashow, ['--headless', '--adapter', 'cga', '--record', native], { stdio: 'ignore' });
   assert.ok(fs.readFileSync(file).equals(fs.readFileSync(native)), 'the page\'s GIF differs from the native recording');
   await session.detach();
+});
+
+test('the native video recordings play in the browser and last the timeline', async () => {
+  for (const format of ['mp4', 'webm']) {
+    const name = `video-${format}.${format}`;
+    const file = path.join(webRoot, name);
+    execFileSync(programs.torvashow, ['--headless', '--adapter', 'cga', '--record', file, '--trace', path.join(work, `${name}.jsonl`)],
+      { stdio: 'ignore' });
+    const trace = fs.readFileSync(path.join(work, `${name}.jsonl`), 'utf8').trim().split('\n');
+    const timeline = Number(/"t": (\d+)/.exec(trace[trace.length - 1])[1]);
+    try {
+      await page.goto(`${base}index.html?program=torvashow`);
+      const seen = await page.evaluate(async (src) => {
+        const v = document.createElement('video');
+        v.muted = true;
+        v.src = src;
+        document.body.appendChild(v);
+        await new Promise((resolve, reject) => {
+          v.onloadedmetadata = resolve;
+          v.onerror = () => reject(new Error(`cannot load ${src}: ${v.error && v.error.message}`));
+        });
+        await v.play();
+        await new Promise((r) => setTimeout(r, 500));
+        const played = v.currentTime;
+        v.pause();
+        return { duration: v.duration, width: v.videoWidth, height: v.videoHeight, played };
+      }, name);
+      assert.ok(Math.abs(seen.duration * 1000 - timeline) <= 20, `${format}: lasts ${seen.duration} s, the timeline ${timeline} ms`);
+      assert.equal(`${seen.width}x${seen.height}`, '1440x1080', `${format}: frame size`);
+      assert.ok(seen.played > 0.2, `${format}: it played (${seen.played} s in half a second)`);
+      note(`${format} of torvashow on cga: duration s`, seen.duration);
+    } finally {
+      fs.rmSync(file, { force: true });
+    }
+  }
 });
 
 test('the page as a person sees it (screenshot for the README)', async () => {
