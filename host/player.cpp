@@ -144,7 +144,11 @@ void Player::Play(OutputGate& gate) {
   AttachObserver(&gate);
   AttachObserver(this);
 
-  if (settings_.explore && info_.explore) {
+  // Explore mode from the start: asked for, or the person's own curves or equation shown to a
+  // person (or driven by keys); a headless run of formulas without keys draws them and holds them,
+  // as a one-scene script, for snapshots and recordings.
+  const bool formulas = settings_.curveFormulas.kind != CurveFormulaKind::None || settings_.equationFormula.given;
+  if (info_.explore && (settings_.explore || (formulas && (presenter_ || !settings_.keys.empty())))) {
     ResetForReplay();
     EndAt(RunExplorer(false));
   }

@@ -6,9 +6,11 @@
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/enlargement.h"
 #include "lintarshow/enlargement_limits.h"
+#include "lintarshow/formula_screen.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
@@ -52,16 +54,18 @@ PlotFrame* TopOf(PlotFrame* frame) {
 
 // A screen as a new top frame. The frames of the picture left behind are never shown again, so
 // the whole arena is given back first: switching screens never uses up memory.
-void ShowScreen(int number) {
+void ShowScreenOf(ScreenRoutine screen) {
   ReleaseWholePlotArena();
   PlotFrame* frame = TakePlotFrame();
   frame->curves[1] = TakeCurvePiece();  // the screens write curve 1's range into it
   plotState.sceneFrame = frame;
   plotState.zoomFrame = frame;
   plotState.enlargedFrame = frame;
-  kScreens[number - 1]();
+  screen();
   BoxOverNewPicture();
 }
+
+void ShowScreen(int number) { ShowScreenOf(kScreens[number - 1]); }
 
 // The script doubles a frame's step after drawing it and before enlarging it, so that its later
 // enlargements sample more coarsely; explore mode does not. Each enlargement above the frame on
@@ -141,7 +145,12 @@ int RunCurveExplorer(bool fromScript) {
     TakeOverScriptPicture();
   } else {
     StartUpCurveDemo();
-    ShowScreen(kCurvePairScreen);
+    // The person's own curves when there are any, else the enlargement scene's two curves.
+    if (userCurves.kind != CurveFormulaKind::None) {
+      ShowScreenOf(&ShowFormulaScreen);
+    } else {
+      ShowScreen(kCurvePairScreen);
+    }
   }
 
   ExploreEvent event;
