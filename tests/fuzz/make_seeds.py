@@ -35,6 +35,10 @@ SEEDS = {
     "console": bytes([2, 0]) + op(OPEN_VALID, b"\x03") + op(CURSOR, i16(1, 25))
     + op(INTENSITY, b"\x01") + op(CONSOLE, text("SORRY, ABORTED DUE TO INSTABILITY."))
     + op(CONSOLE, text("x" * 100)) + op(TEXTSCREEN, i16(2)) + op(CLEAR) + op(CONSOLE, text("text mode")),
+    # A block kept in a 16-colour mode and put back in a 4-colour one: its indices must be masked.
+    "block_across_modes": bytes([2, 0]) + op(OPEN_VALID, b"\x03") + op(COLOUR, i16(15))
+    + op(LINE, i16(0, 0, 100, 0)) + op(KEEP, i16(0, 0, 100, 0)) + op(OPEN_VALID, b"\x01")
+    + op(PUT_KEPT, i16(0, 0, 0)),
     "failures": bytes([0, 0x0f]) + op(OPEN, i16(0, 0)) + op(ERROR) + op(OPEN, i16(3, 7)) + op(ERROR)
     + op(REGISTER, b"\x01") + op(LINE, i16(1, 1, 2, 2)) + op(FONT, i16(9, 1, 99)) + op(DRAWTEXT, text("abc"))
     + op(PIXEL, i16(5, 5)) + op(ADVANCE, i16(-5, -1) + b"\x00"),
