@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/text_screen_image.h"
 #include "host/file_sink.h"
+#include "host/output_faults.h"
 #include "host/png_writer.h"
 
 namespace {
@@ -82,14 +84,25 @@ bool SnapshotWriter::Open(const std::string& dir, Rgb phosphor, std::string& err
     error = "cannot write snapshots: the directory name is empty";
     return false;
   }
-  std::vector<std::string> made;
+  made_.clear();
   int err = 0;
-  if (!MakeDirectories(dir, made, err) || !CanCreateFileIn(dir, err)) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+  if (!MakeDirectories(dir, made_, err) || !CanCreateFileIn(dir, err)) {
+    Abandon();
     error = Cause(dir, err);
     return false;
   }
   return true;
+}
+
+void SnapshotWriter::Abandon() {
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) rmdir(it->c_str());
+  made_.clear();
+  finished_ = true;
+}
+
+void SnapshotWriter::Fail(const std::string& line, bool noted) {
+  failure_ = line;
+  if (!noted) NoteOutputFault(line);
 }
 
 void SnapshotWriter::Write(const Machine& m, int64_t t, bool final) {
@@ -98,26 +111,33 @@ void SnapshotWriter::Write(const Machine& m, int64_t t, bool final) {
   const std::string path = dir_ + "/" + SnapshotName(count_, t, final);
   FileSink sink;
   std::string error;
-  if (!sink.Open(path, error)) {
-    failure_ = error;
-    return;
-  }
+  // A sink that fails once open notes its own fault; failing to open it is this writer's to note.
+  if (!sink.Open(path, error)) return Fail(error, false);
   bool ok;
-  if (m.graphicsOpen && m.screen.mode) {
-    ok = WriteScreenPng(sink, m.screen, m.draw.background, phosphor_, error);
-  } else {
-    // The text screen picture uses the EGA's standard colour indices.
-    const TextScreenImage text = RenderTextScreen(m);
-    std::array<Rgb, 16> palette{};
-    FillPalette(*FindMode(AdapterKind::Ega, 1), 0, phosphor_, palette);
-    ok = WriteIndexedPng(sink, {text.width, text.height, text.pixels, palette}, error);
+  try {
+    if (m.graphicsOpen && m.screen.mode) {
+      ok = WriteScreenPng(sink, m.screen, m.draw.background, phosphor_, error);
+    } else {
+      // The text screen picture uses the EGA's standard colour indices.
+      const TextScreenImage text = RenderTextScreen(m);
+      std::array<Rgb, 16> palette{};
+      FillPalette(*FindMode(AdapterKind::Ega, 1), 0, phosphor_, palette);
+      ok = WriteIndexedPng(sink, {text.width, text.height, text.pixels, palette}, error);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    error = "out of memory";
   }
   if (!ok) {
-    failure_ = sink.Failed() ? sink.Error() : path + ": " + error;
+    if (sink.Failed()) {
+      Fail(sink.Error(), true);
+    } else {
+      Fail("cannot write " + path + ": " + error, false);
+    }
     sink.Abandon();
     return;
   }
-  if (!sink.Commit(error)) failure_ = error;
+  if (!sink.Commit(error)) Fail(error, true);
 }
 
 void SnapshotWriter::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind kind) {
