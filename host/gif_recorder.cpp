@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -104,7 +105,11 @@ bool GifRecorder::SameOnCanvas(const Picture& a, const Picture& b) {
 
 void GifRecorder::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind) {
   if (finished_ || !failure_.empty()) return;
-  Observe(m, from);
+  try {
+    Observe(m, from);
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory");  // the file is abandoned at the end
+  }
 }
 
 // The screen as it stands is what shows from virtual time t on.
@@ -264,6 +269,12 @@ void GifRecorder::WriteFrame(const Frame& frame) {
       local->Colors[i] = {pic.palette[i].r, pic.palette[i].g, pic.palette[i].b};
     }
   }
+  // giflib keeps a copy of a frame's local table until the next frame, and a next frame without
+  // one overwrites the pointer without freeing it: free it first.
+  if (!local && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   if (ok == GIF_OK) ok = EGifPutImageDesc(gif_, rect.x, rect.y, rect.w, rect.h, false, local);
   if (local) GifFreeMapObject(local);
 
@@ -321,7 +332,13 @@ void GifRecorder::OnExit(const Machine& m, int) {
   if (finished_) return;
   finished_ = true;
   if (!gif_) return;
-  if (failure_.empty()) Finish(m);
+  if (failure_.empty()) {
+    try {
+      Finish(m);
+    } catch (const std::bad_alloc&) {
+      Fail("out of memory");
+    }
+  }
   int err = 0;
   bool closed = EGifCloseFile(gif_, &err) == GIF_OK;
   gif_ = nullptr;
