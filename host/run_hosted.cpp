@@ -11,10 +11,11 @@
 #include "host/gif_recorder.h"
 #include "host/options.h"
 #include "host/output_faults.h"
-#include "host/picture_dump.h"
+#include "host/output_paths.h"
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
+#include "host/standard_descriptors.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
 #include "host/window_presenter.h"
@@ -25,7 +26,6 @@ namespace {
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
 GifRecorder gifRecorder;
-PictureDump pictureDump;
 // Attached last, so that every recorder has seen a step of the timeline before a presenter waits.
 WindowPresenter windowPresenter;
 TerminalPresenter terminalPresenter;
@@ -37,8 +37,9 @@ const char* programName = "";
 
 [[noreturn]] void FailAtStart(const std::string& error) {
   traceWriter.Abandon();
+  snapshotWriter.Abandon();
   std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
-  std::exit(kExitBadUsage);
+  std::exit(StartFailureExitCode());
 }
 
 void PrepareMachine(const Settings& s) {
@@ -53,6 +54,7 @@ void PrepareMachine(const Settings& s) {
 }  // namespace
 
 int RunHosted(int argc, char** argv, const ProgramInfo& info) {
+  OpenClosedStandardDescriptors();
   programName = info.name;
   Settings settings;
   int exitCode = 0;
@@ -60,6 +62,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
 
   PrepareMachine(settings);
   InstallStopSignals();
+  if (std::string e; !CheckOutputPaths(settings, e)) FailAtStart(e);
 
   // Every output is opened before anything is drawn, so a path that cannot be written ends the
   // run at once, with nothing half-written left behind.
@@ -77,10 +80,6 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
       FailAtStart(error);
     }
     AttachObserver(&gifRecorder);
-  }
-  if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
-    if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);
-    AttachObserver(&pictureDump);
   }
   // The window when there is a desktop, else the terminal when standard output is one (or when
   // --terminal asks for it), else nothing: the run goes as fast as it can, after one line that
