@@ -163,6 +163,7 @@ bool CheckOutputPaths(const Settings& s, std::string& error) {
   if (snapshots.empty()) return true;
   for (const FileOutput& f : files) {
     const std::string& r = f.place.resolved;
+    if (r.empty()) continue;  // a pipe behind /dev/stdout has no path, and no place among the snapshots
     const auto [dir, name] = Split(r);
     if (r == snapshots || snapshots.compare(0, r.size() + 1, r + "/") == 0) {
       error = std::string(f.option) + " " + f.path + " is the snapshot directory " + s.snapshotDir +

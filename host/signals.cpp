@@ -35,7 +35,12 @@ void InstallStopSignals() {
   // No SA_RESTART: a sleep, an event wait or an open() waiting for a FIFO's reader returns at
   // once with EINTR and sees the request.
   sa.sa_flags = 0;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // Started under nohup, a hang-up stays ignored, as asked.
+    struct sigaction old {};
+    if (sig == SIGHUP && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

@@ -6,7 +6,8 @@
 // counts: a repeat while the run is being finished (a large recording takes a moment) is ignored,
 // so a second Ctrl-C can never leave a file half-written. The one thing a repeat does is to give
 // up a write that is stuck on a pipe or device nobody reads (see FileSink), so that a run held by
-// a stalled reader can still be ended.
+// a stalled reader can still be ended. A hang-up that was ignored when the program started
+// (nohup) stays ignored.
 //
 // SIGPIPE and SIGXFSZ are ignored: a closed pipe and a file-size limit then show as a failed
 // write (EPIPE, EFBIG), which the output reports as a fault of the run (exit 74) after every other

@@ -50,4 +50,82 @@ for prog in lintarshow torvashow; do
   fi
 done
 
+# Snapshots that cannot be written are faults like any other: 74, one line naming the file, the
+# trace still finished. No file descriptor left for the first snapshot:
+snap_fault() {  # expected-line-pattern dir -- command...
+  local pattern=$1 dir=$2
+  shift 3
+  expect_one_stderr_line 74 "$pattern" -- "$@" || return 1
+  tail -n 1 "$E2E_WORK/t.jsonl" | grep -qx '{"t": [0-9]*, "op": "Exit", "args": \[74\]}' ||
+    { echo "the trace ends with [$(tail -n 1 "$E2E_WORK/t.jsonl")]"; return 1; }
+  local left
+  left=$(find "$E2E_WORK" "$dir" -name '*.partial-*')
+  [ -z "$left" ] || { echo "left behind: $left"; return 1; }
+}
+check - "a snapshot with no file descriptor left ends with 74" snap_fault \
+  "^lintarshow: cannot write $E2E_WORK/s1/0001-000000ms.png: Too many open files$" "$E2E_WORK/s1" -- \
+  bash -c 'for fd in $(ls /proc/$$/fd); do ((fd > 2)) && eval "exec $fd>&-"; done; ulimit -n 5; exec "$@"' _ \
+  "$LINTARSHOW" --headless --trace "$E2E_WORK/t.jsonl" \
+  --record "$E2E_WORK/r.gif" --snapshots "$E2E_WORK/s1"
+mkdir -p "$E2E_WORK/s2/0003-008000ms.png"
+check - "a directory in a snapshot's place ends with 74" snap_fault \
+  "^lintarshow: cannot write $E2E_WORK/s2/0003-008000ms.png: Is a directory$" "$E2E_WORK/s2" -- \
+  "$LINTARSHOW" --headless --trace "$E2E_WORK/t.jsonl" --snapshots "$E2E_WORK/s2"
+check - "the snapshots before the fault are whole, none after it" expect_run 0 "0001-000000ms.png
+0002-004000ms.png
+0003-008000ms.png" "" -- ls "$E2E_WORK/s2"
+
+# A reader that goes away (a pipe into `head`, a FIFO's reader) is a failed write, not a death by
+# SIGPIPE: the failure named, every other output finished, 74.
+broken_pipe() {  # how
+  rm -rf "$E2E_WORK/bp" && mkdir "$E2E_WORK/bp"
+  local code
+  if [ "$1" = pipe ]; then
+    "$LINTARSHOW" --headless --record /dev/stdout --trace "$E2E_WORK/bp/t.jsonl" --snapshots "$E2E_WORK/bp/s" \
+      </dev/null 2>"$E2E_WORK/bp/err" | head -c 100 >/dev/null
+    code=${PIPESTATUS[0]}
+    grep -qx "lintarshow: cannot write /dev/stdout: Broken pipe" "$E2E_WORK/bp/err" ||
+      { echo "standard error: $(cat "$E2E_WORK/bp/err")"; return 1; }
+  else
+    mkfifo "$E2E_WORK/bp/fifo"
+    head -c 100 <"$E2E_WORK/bp/fifo" >/dev/null &
+    "$LINTARSHOW" --headless --record "$E2E_WORK/bp/fifo" --trace "$E2E_WORK/bp/t.jsonl" \
+      --snapshots "$E2E_WORK/bp/s" </dev/null >/dev/null 2>"$E2E_WORK/bp/err"
+    code=$?
+    wait
+    grep -qx "lintarshow: cannot write $E2E_WORK/bp/fifo: Broken pipe" "$E2E_WORK/bp/err" ||
+      { echo "standard error: $(cat "$E2E_WORK/bp/err")"; return 1; }
+  fi
+  [ "$code" = 74 ] || { echo "exit code $code"; return 1; }
+  tail -n 1 "$E2E_WORK/bp/t.jsonl" | grep -qx '{"t": [0-9]*, "op": "Exit", "args": \[74\]}' ||
+    { echo "the trace ends with [$(tail -n 1 "$E2E_WORK/bp/t.jsonl")]"; return 1; }
+  ls "$E2E_WORK/bp/s" | grep -q -- '-final\.png$' || { echo "no final snapshot"; return 1; }
+  local left
+  left=$(find "$E2E_WORK/bp" -name '*.partial-*')
+  [ -z "$left" ] || { echo "left behind: $left"; return 1; }
+}
+check - "a pipe whose reader leaves ends with 74" broken_pipe pipe
+check - "a FIFO whose reader leaves ends with 74" broken_pipe fifo
+
+# A file-size limit (ulimit -f) is a failed write (EFBIG), not a death by SIGXFSZ.
+check - "a recording beyond the file-size limit ends with 74" expect_one_stderr_line 74 \
+  "^lintarshow: cannot write $E2E_WORK/big.gif: File too large$" -- \
+  bash -c 'ulimit -f 100; exec "$@"' _ "$LINTARSHOW" --headless --record "$E2E_WORK/big.gif"
+check - "no recording is left beyond the file-size limit" expect_run 0 "" "" -- \
+  find "$E2E_WORK" -maxdepth 1 -name 'big.gif*'
+
+# Memory that runs out in the recorder (a large --record-scale under ulimit -v) is an output fault
+# with its line, the trace finished, never an abort. A sanitizer build cannot run under such a
+# limit at all: then the check is skipped.
+LIMIT_KB=45000
+if bash -c "ulimit -v $LIMIT_KB; exec \"\$@\"" _ "$LINTARSHOW" --headless </dev/null >/dev/null 2>&1; then
+  check - "a recording that runs out of memory ends with 74" snap_fault \
+    "^lintarshow: cannot write the recording $E2E_WORK/huge.gif: out of memory$" "$E2E_WORK" -- \
+    bash -c "ulimit -v $LIMIT_KB; exec \"\$@\"" _ "$LINTARSHOW" --headless --record "$E2E_WORK/huge.gif" \
+    --record-scale 4 --trace "$E2E_WORK/t.jsonl"
+  check - "no recording is left when memory ran out" expect_run 0 "" "" -- find "$E2E_WORK" -name 'huge.gif*'
+else
+  echo "skip  running out of memory: this build does not run within $LIMIT_KB KB of address space"
+fi
+
 finish

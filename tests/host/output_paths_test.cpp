@@ -43,7 +43,11 @@ class OutputPathsTest : public ::testing::Test {
 
 TEST_F(OutputPathsTest, OutputsThatCanBeMadeAndNameDifferentFilesPass) {
   InDir in(dir.path);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const std::string pipePath = "/proc/self/fd/" + std::to_string(pipeFds[1]);  // as /dev/stdout into a pipe
   const Settings cases[] = {
+      Outputs("", pipePath, "shots"),
       Outputs("", "", ""),
       Outputs("t.jsonl", "r.gif", "new/deep/shots"),
       Outputs("old.jsonl", "r.gif", "shots"),
@@ -56,6 +60,8 @@ TEST_F(OutputPathsTest, OutputsThatCanBeMadeAndNameDifferentFilesPass) {
     std::string error;
     EXPECT_TRUE(CheckOutputPaths(s, error)) << s.tracePath << " " << s.recordPath << " " << s.snapshotDir << ": " << error;
   }
+  close(pipeFds[0]);
+  close(pipeFds[1]);
   EXPECT_EQ(dir.Names(), kBefore);
   EXPECT_TRUE(fs::is_empty(dir / "shots"));
 }

@@ -51,6 +51,20 @@ TEST(StopSignals, ARepeatedSignalIsCountedButChangesNothing) {
       ::testing::ExitedWithCode(130), "");
 }
 
+// nohup's ignored hang-up is respected; the other stop signals are taken whatever came before.
+TEST(StopSignals, AHangUpIgnoredAtTheStartStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        InstallStopSignals();
+        std::raise(SIGHUP);
+        if (StopRequested()) std::_Exit(5);
+        std::raise(SIGQUIT);
+        std::_Exit(StopRequested() ? RequestedStopCode() : 6);
+      },
+      ::testing::ExitedWithCode(131), "");
+}
+
 // A closed pipe and a file-size limit must fail the write that meets them, not kill the process.
 TEST(StopSignals, BrokenPipesAndFileSizeLimitsDoNotKill) {
   EXPECT_EXIT(
