@@ -85,6 +85,12 @@ trace_ends_with_exit() {
   fi
 }
 
+# Whether the binaries are built with the sanitizers, whose run-time needs file descriptors and
+# address space of its own: checks that take those away cannot run there.
+sanitized() {
+  grep -qa __asan_init "$LINTARSHOW"
+}
+
 finish() {
   echo "$failures failed, $waiting waiting"
   [ "$failures" = 0 ]

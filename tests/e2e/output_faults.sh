@@ -62,11 +62,16 @@ snap_fault() {  # expected-line-pattern dir -- command...
   left=$(find "$E2E_WORK" "$dir" -name '*.partial-*')
   [ -z "$left" ] || { echo "left behind: $left"; return 1; }
 }
-check - "a snapshot with no file descriptor left ends with 74" snap_fault \
-  "^lintarshow: cannot write $E2E_WORK/s1/0001-000000ms.png: Too many open files$" "$E2E_WORK/s1" -- \
-  bash -c 'for fd in $(ls /proc/$$/fd); do ((fd > 2)) && eval "exec $fd>&-"; done; ulimit -n 5; exec "$@"' _ \
-  "$LINTARSHOW" --headless --trace "$E2E_WORK/t.jsonl" \
-  --record "$E2E_WORK/r.gif" --snapshots "$E2E_WORK/s1"
+if sanitized; then
+  echo "skip  a snapshot with no file descriptor left: the sanitizers' checks need descriptors of their own"
+else
+  # Only 0, 1 and 2 inherited, and room for the trace, the probe of the snapshot directory and the
+  # recording: the first snapshot finds none left.
+  check - "a snapshot with no file descriptor left ends with 74" snap_fault \
+    "^lintarshow: cannot write $E2E_WORK/s1/0001-000000ms.png: Too many open files$" "$E2E_WORK/s1" -- \
+    bash -c 'for fd in $(ls /proc/$$/fd); do ((fd > 2)) && eval "exec $fd>&-"; done; ulimit -n 5; exec "$@"' _ \
+    "$LINTARSHOW" --headless --trace "$E2E_WORK/t.jsonl" --record "$E2E_WORK/r.gif" --snapshots "$E2E_WORK/s1"
+fi
 mkdir -p "$E2E_WORK/s2/0003-008000ms.png"
 check - "a directory in a snapshot's place ends with 74" snap_fault \
   "^lintarshow: cannot write $E2E_WORK/s2/0003-008000ms.png: Is a directory$" "$E2E_WORK/s2" -- \

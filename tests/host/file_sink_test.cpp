@@ -7,11 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -255,9 +256,15 @@ TEST(FileSinkTemporary, IsAFreshFileBesideTheTargetThatNothingPlantedCanBe) {
   b.Write("second", 6);
   const std::vector<std::string> temps = NamesStartingWith(dir.path, "t.jsonl.partial-");
   ASSERT_EQ(temps.size(), 3u);  // the planted link and the two sinks' files
-  const std::regex fresh("t\\.jsonl\\.partial-[A-Za-z0-9]{6}");
+  // t.jsonl.partial- and six letters or digits.
+  auto fresh = [](const std::string& t) {
+    const std::string prefix = "t.jsonl.partial-";
+    if (t.size() != prefix.size() + 6 || t.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(t.begin() + static_cast<long>(prefix.size()), t.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+  };
   int matching = 0;
-  for (const std::string& t : temps) matching += std::regex_match(t, fresh) ? 1 : 0;
+  for (const std::string& t : temps) matching += fresh(t) ? 1 : 0;
   EXPECT_EQ(matching, 2);
   ASSERT_TRUE(a.Commit(error)) << error;
   ASSERT_TRUE(b.Commit(error)) << error;
