@@ -22,31 +22,11 @@
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool More() const { return pos < size; }
-  uint8_t U8() { return pos < size ? data[pos++] : 0; }
-  int16_t I16() {
-    const uint16_t lo = U8(), hi = U8();
-    return static_cast<int16_t>(lo | (hi << 8));
-  }
-  int32_t I32() {
-    const uint32_t lo = static_cast<uint16_t>(I16()), hi = static_cast<uint16_t>(I16());
-    return static_cast<int32_t>(lo | (hi << 16));
-  }
-  std::string_view Text() {
-    size_t n = U8();
-    if (n > size - pos) n = size - pos;
-    std::string_view t(reinterpret_cast<const char*>(data + pos), n);
-    pos += n;
-    return t;
-  }
-};
+using Input = FuzzInput;
 
 [[noreturn]] void Fault(const char* what, int a = 0, int b = 0, int c = 0, int d = 0) {
   std::fprintf(stderr, "graphics_fuzz: %s (%d, %d, %d, %d)\n", what, a, b, c, d);
