@@ -9,9 +9,17 @@
 
 #include "host/settings.h"
 
+namespace {
+bool wasClosed[3] = {};
+}  // namespace
+
+bool StandardDescriptorWasClosed(int fd) { return fd >= 0 && fd <= 2 && wasClosed[fd]; }
+
 void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
+    wasClosed[fd] = false;
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    wasClosed[fd] = true;
     // The lowest free number is taken, and every lower one is open by now: this is fd itself.
     const int got = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (got == fd) continue;

@@ -8,9 +8,13 @@
 //
 // Usage (the first line of the host):
 //   OpenClosedStandardDescriptors();
+//   if (StandardDescriptorWasClosed(STDOUT_FILENO)) ...   // a line printed there was not seen
 //
 // Should /dev/null itself be missing, the program ends at once with kExitBadUsage (with a line on
 // standard error when that one is open), since no output could then be trusted to its file.
 #pragma once
 
 void OpenClosedStandardDescriptors();
+// Whether descriptor 0, 1 or 2 was closed when OpenClosedStandardDescriptors looked, so that
+// whoever prints there can tell a person that the line went nowhere.
+bool StandardDescriptorWasClosed(int fd);

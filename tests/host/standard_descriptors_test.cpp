@@ -28,6 +28,7 @@ TEST(StandardDescriptors, EveryClosedOneIsOpenedOnDevNull) {
           for (int fd = 0; fd <= 2; ++fd) {
             if (fcntl(fd, F_GETFD) == -1) std::_Exit(10 + fd);
             if ((closed & (1u << fd)) && !IsDevNull(fd)) std::_Exit(20 + fd);
+            if (StandardDescriptorWasClosed(fd) != ((closed & (1u << fd)) != 0)) std::_Exit(50 + fd);
             struct stat now {};
             fstat(fd, &now);
             if (!(closed & (1u << fd)) && (now.st_ino != before[fd].st_ino || now.st_dev != before[fd].st_dev)) {
