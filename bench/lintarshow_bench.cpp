@@ -1,5 +1,6 @@
 // Drawing cost of the curve plotter: DrawFrame of each demonstration screen, one region
-// enlargement, and the whole curve demonstration (all eight scenes), on each adapter. No observer is attached, so nothing waits and nothing
+// enlargement and the check explore mode makes before one, and the whole curve demonstration
+// (all eight scenes), on each adapter. No observer is attached, so nothing waits and nothing
 // is recorded: the figures are the program's own work.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/demo_state.h"
 #include "lintarshow/enlargement.h"
+#include "lintarshow/enlargement_limits.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_frame.h"
 
@@ -69,6 +71,25 @@ void BM_EnlargeFrame(benchmark::State& state) {
   state.SetLabel(std::string(kScreenNames[screen]) + "/" + std::string(InstalledAdapterName(adapter)));
 }
 BENCHMARK(BM_EnlargeFrame)->ArgsProduct({{3, 4}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// Arguments as for BM_EnlargeFrame. What explore mode asks before each Enter: whether the reals
+// resolve the child's window and whether the arena has room for its records, which scans the
+// parent's pieces as the enlargement itself then does, taking and drawing nothing.
+void BM_CheckEnlargement(benchmark::State& state) {
+  const auto screen = static_cast<size_t>(state.range(0));
+  const InstalledAdapter adapter = kAdapters[state.range(1)];
+  StartOn(adapter);
+  kScreens[screen]();
+  const lintarshow::PlotFrame& parent = *plotState.sceneFrame;
+  int16_t boxX = 150;
+  int16_t boxY = 80;
+  lintarshow::ScaleBoxToAdapter(boxX, boxY);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lintarshow::CheckEnlargement(parent, boxX, boxY, 5.0));
+  }
+  state.SetLabel(std::string(kScreenNames[screen]) + "/" + std::string(InstalledAdapterName(adapter)));
+}
+BENCHMARK(BM_CheckEnlargement)->ArgsProduct({{3, 4}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The whole demonstration from start-up to the ending, with fresh records each time.
 void BM_RunCurveDemo(benchmark::State& state) {

@@ -37,7 +37,7 @@ void DetectAdapter() {
   OpenGraphics(adapterProfile.adapterKind, mode);
 
   int16_t& kind = adapterProfile.adapterKind;
-  if (kind != kCga && kind != kEga && kind != kHercules) kind = kind == 4 ? kEga : kCga;
+  if (kind != kCga && kind != kEga && kind != kHercules) kind = kind == AdapterKind::Ega64 ? kEga : kCga;
   OpenGraphics(kind, mode);
 
   const int16_t error = GraphicsError();
@@ -73,16 +73,16 @@ void SetScreenMode() {
   if (adapterProfile.screenMode == kColourGraphicsMode) {
     switch (kind) {
       case kEga:
-        OpenInProfileKind(1);
+        OpenInProfileKind(GraphicsMode::EgaHigh);
         SetBackgroundColour(adapterProfile.backgroundColour);
         break;
       case kCga:
-        OpenInProfileKind(2);
+        OpenInProfileKind(GraphicsMode::CgaColour);
         adapterProfile.maxX = 319;
         SetBackgroundColour(adapterProfile.backgroundColour);
         break;
       case kHercules:
-        OpenInProfileKind(0);
+        OpenInProfileKind(GraphicsMode::HerculesMono);
         adapterProfile.maxX = 719;
         break;
       default:
@@ -91,16 +91,16 @@ void SetScreenMode() {
   } else if (adapterProfile.screenMode == kHighResGraphicsMode) {
     switch (kind) {
       case kEga:
-        OpenInProfileKind(1);
+        OpenInProfileKind(GraphicsMode::EgaHigh);
         SetBackgroundColour(adapterProfile.backgroundColour);
         break;
       case kCga:
-        OpenInProfileKind(4);
+        OpenInProfileKind(GraphicsMode::CgaHigh);
         adapterProfile.maxX = 639;
         SetDrawColour(7);
         break;
       case kHercules:
-        OpenInProfileKind(0);
+        OpenInProfileKind(GraphicsMode::HerculesMono);
         adapterProfile.maxX = 719;
         SetDrawColour(1);
         break;

@@ -137,14 +137,42 @@ void StepCursorDown(CursorMotion& motion) {
   StepAlong(motion, motion.cursorY, motion.boxHeight, adapterProfile.maxY);
 }
 
-void MoveCursorTo(int16_t& x, int16_t& y, double& factor) {
-  CursorMotion motion;
+void BeginCursorMotion(CursorMotion& motion) {
+  motion = CursorMotion{};
   motion.eraseColour = BackgroundColour();
   const bool narrowColourScreen = adapterProfile.adapterKind == kCga && ProgramColourMode();
   motion.boxWidth = static_cast<int16_t>((narrowColourScreen ? adapterProfile.colourMaxX : adapterProfile.maxX) / 5);
   motion.boxHeight = static_cast<int16_t>(adapterProfile.maxY / 5);
-  factor = 5.0;
+}
+
+void DrawCursor(const CursorMotion& motion) { DrawCursorAt(motion); }
+
+void StepCursorTo(CursorMotion& motion, int16_t x, int16_t y) {
+  // The readout changes while the cursor is off the screen, so that what the cursor saves is
+  // always what is there without it: a cursor over the readout then puts back the readout shown
+  // when it came, never the one before, and leaves no stale digits behind.
+  EraseCursor(motion.cursorX, motion.cursorY, motion.boxWidth, motion.boxHeight);
+  motion.cursorX = x;
+  motion.cursorY = y;
+  ShowCursorCoords(motion);
   DrawCursorAt(motion);
+  CursorDelay(machine.cursorDelayMs);
+}
+
+void KeepCursorOnScreen(const CursorMotion& motion, int& x, int& y) {
+  // The box's far edges are at x + w - 1 and y + h - 1; the crosshair's centre may go anywhere on
+  // the screen (its arms are cut at the edges).
+  const int maxX = crosshairMode ? adapterProfile.maxX : adapterProfile.maxX - motion.boxWidth + 1;
+  const int maxY = crosshairMode ? adapterProfile.maxY : adapterProfile.maxY - motion.boxHeight + 1;
+  x = std::clamp(x, 0, std::max(maxX, 0));
+  y = std::clamp(y, 0, std::max(maxY, 0));
+}
+
+void MoveCursorTo(int16_t& x, int16_t& y, double& factor) {
+  CursorMotion motion;
+  BeginCursorMotion(motion);
+  factor = kBoxZoomFactor;
+  DrawCursor(motion);
 
   // 16-bit division truncates toward zero: a negative target gives no steps on its axis.
   Leg(motion, x / 10, 10, false);

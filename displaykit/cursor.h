@@ -9,6 +9,10 @@
 //   int16_t x = 300, y = 80; double factor = 0;
 //   MoveCursorTo(x, y, factor);                // x, y: where it stopped; factor: 5.0
 //
+//   CursorMotion hand;                         // a cursor moved by hand instead
+//   BeginCursorMotion(hand); DrawCursor(hand); // at (0, 0) on the screen as it stands
+//   StepCursorTo(hand, 10, 0);                 // one step: cursor, readout, delay
+//
 // The crosshair saves its block only where x > 5 and y > 3. Along row 0, where every glide
 // starts, its horizontal arm is drawn but never put back, so a glide leaves a line there (and,
 // by the same rule, an arm drawn at y 1..3 or x 0..5 stays on the screen).
@@ -61,12 +65,34 @@ void DrawCrosshair(int16_t x, int16_t y);
 // Puts back what the last DrawBox or DrawCrosshair at that place saved.
 void EraseCursor(int16_t x, int16_t y, int16_t w, int16_t h);
 
+// The box is a fifth of the screen in each direction: enlarging its region by this factor fills
+// the screen.
+inline constexpr double kBoxZoomFactor = 5.0;
+
 // Glides the cursor from (0, 0) to the target in steps of 10 and 1 to the right, then 5 and 1
 // down, with a readout and one CursorDelay after every step. Returns the stop position in x, y
-// (a wrap at the right or bottom edge may send it back towards 0) and 5.0 in factor: enlarging
-// the box's region by that factor fills the screen. The cursor and its readout stay drawn.
+// (a wrap at the right or bottom edge may send it back towards 0) and kBoxZoomFactor in factor.
+// The cursor and its readout stay drawn.
 void MoveCursorTo(int16_t& x, int16_t& y, double& factor);
 
 // One step of MoveCursorTo on its state (only MoveCursorTo calls them).
 void StepCursorRight(CursorMotion& motion);
 void StepCursorDown(CursorMotion& motion);
+
+// A motion afresh on the screen as it stands now: at (0, 0), no readout shown yet, the background
+// colour read now, the box size of this screen. Draws nothing. Every glide starts this way; a
+// cursor driven by hand starts so on each new screen.
+void BeginCursorMotion(CursorMotion& motion);
+
+// Draws the cursor at the motion's place, saving what lies under it first.
+void DrawCursor(const CursorMotion& motion);
+
+// One step to any place, with what a glide step does: the cursor put back, its readout redrawn for
+// (x, y), the cursor drawn there, one CursorDelay. Unlike a glide step, the readout is redrawn
+// before the cursor is drawn: a cursor that may be taken anywhere also meets the readout, and
+// must not save the digits that the readout is about to change.
+void StepCursorTo(CursorMotion& motion, int16_t x, int16_t y);
+
+// Moves a wished-for position onto the screen: the whole box stays on it, or the crosshair's
+// centre does.
+void KeepCursorOnScreen(const CursorMotion& motion, int& x, int& y);

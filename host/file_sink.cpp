@@ -95,11 +95,14 @@ bool FileSink::Open(const std::string& path, std::string& error) {
   // Through a symbolic link (/dev/stdout redirected into a file) the file it names is the one
   // replaced: renaming onto the link itself would replace the link.
   target_ = path;
+  bool nameless = false;
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char* resolved = realpath(path.c_str(), nullptr)) {
       target_ = resolved;
       std::free(resolved);
+    } else {
+      nameless = true;
     }
   }
   const bool exists = stat(target_.c_str(), &st) == 0;
@@ -108,11 +111,15 @@ bool FileSink::Open(const std::string& path, std::string& error) {
     error = error_;
     return false;
   }
-  direct_ = exists && !S_ISREG(st.st_mode);
+  // A link to a file that has no name left to replace it by (/dev/stdout into a file that an
+  // earlier run renamed over, so the descriptor holds the deleted one) is written through in
+  // place, from the start: renaming onto the link would replace the link itself.
+  nameless = nameless && exists;
+  direct_ = exists && (!S_ISREG(st.st_mode) || nameless);
   // Replacing a file of one's own keeps who may read it; a file of someone else's gets the
   // usual permissions, as a new file would.
   const int permissions = exists && !direct_ && st.st_uid == geteuid() ? static_cast<int>(st.st_mode & 0777) : -1;
-  if (!(direct_ ? OpenDirect(S_ISFIFO(st.st_mode)) : OpenTemporary(permissions))) {
+  if (!(direct_ ? OpenDirect(S_ISFIFO(st.st_mode), nameless) : OpenTemporary(permissions))) {
     error = error_;
     return false;
   }
@@ -121,7 +128,7 @@ bool FileSink::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool FileSink::OpenDirect(bool fifo) {
+bool FileSink::OpenDirect(bool fifo, bool truncate) {
   for (;;) {
     // A FIFO without a reader blocks here; a stop signal interrupts the wait (no SA_RESTART).
     if (fifo && StopRequested()) {
@@ -129,7 +136,7 @@ bool FileSink::OpenDirect(bool fifo) {
       error_ = "stopped while waiting for a reader of " + path_;
       return false;
     }
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
     if (fd_ >= 0) return true;
     if (errno != EINTR) break;
   }

@@ -66,7 +66,9 @@ class FileSink : public ByteSink {
 
  private:
   void Fail(const char* what, int err);
-  bool OpenDirect(bool fifo);  // the device or FIFO itself; a FIFO waits for a reader unless stopped
+  // The device, FIFO or nameless file itself (truncated for the last); a FIFO waits for a reader
+  // unless stopped.
+  bool OpenDirect(bool fifo, bool truncate);
   // An exclusive new file beside target_, given these permissions (-1: the usual ones).
   bool OpenTemporary(int permissions);
   bool Drain();  // writes out the buffer, resuming after interruptions by signals

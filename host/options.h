@@ -1,18 +1,26 @@
-// Command-line options of both programs.
+// Command-line options of both programs, read as people type them (CLI11 is the parser).
 //
 // Usage:
 //   Settings s; int code;
 //   if (!ParseOptions(argc, argv, info, s, code)) return code;   // --help/--version: 0; errors: 2
+//
+// What counts: a value as the next word or after = (--adapter=cga); choices in any case, kept in
+// the program's own spelling; numbers as plain decimals in range (host/decimal_number.h); the last
+// of a single-valued option given twice; every --reject-driver given. Refused, each with one line
+// on standard error that says what was wanted: unknown options (with the nearest known one), stray
+// words, missing values, --headless with --fullscreen, --window-scale or --terminal, a --record
+// name whose ending is no format. --help lists the options in groups (host/help_text.h).
 #pragma once
 
-#include "host/program_info.h"
 #include <string>
 
+#include "host/program_info.h"
 #include "host/settings.h"
 
-// Returns true when the program should run; otherwise `exitCode` says how to end (0 after
-// --help or --version, 2 after a usage error, which has been reported in one line on stderr).
+// Returns true when the program should run; otherwise `exitCode` says how to end: 0 after --help
+// or --version, kExitOutputFault when standard output could not take them (said on standard
+// error), kExitBadUsage after a usage error (said in one line on standard error).
+bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& settings, int& exitCode);
+
 // Reads the value of --start-at: a scene number (3) or a time (41.5s, 41500ms).
 bool ParseStartPoint(const std::string& text, StartPoint& out, std::string& error);
-
-bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& settings, int& exitCode);

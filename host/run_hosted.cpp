@@ -8,27 +8,34 @@
 
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/console_printer.h"
 #include "host/gif_recorder.h"
+#include "host/machine_setup.h"
 #include "host/options.h"
 #include "host/output_faults.h"
+#include "host/output_gate.h"
 #include "host/output_paths.h"
+#include "host/player.h"
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
 #include "host/standard_descriptors.h"
+#include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
 #include "host/window_presenter.h"
 
 namespace {
 
-// The observers live for the whole run; EndProgram tells them to finish before the process ends.
+// The outputs and presenters live for the whole run; EndProgram tells them to finish before the
+// process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
 GifRecorder gifRecorder;
-// Attached last, so that every recorder has seen a step of the timeline before a presenter waits.
+ConsolePrinter consolePrinter;
+OutputGate outputGate;
 WindowPresenter windowPresenter;
-TerminalPresenter terminalPresenter;
+SteadyPlayerClock playerClock;
 const char* programName = "";
 
 // Where EndProgram goes once every observer has finished: an output that failed during the run
@@ -42,13 +49,42 @@ const char* programName = "";
   std::exit(StartFailureExitCode());
 }
 
-void PrepareMachine(const Settings& s) {
-  ResetMachine();
-  machine.installed = s.adapter;
-  for (Registration r : s.rejected) machine.rejects[static_cast<int>(r)] = true;
-  machine.phosphor = s.phosphor;
-  machine.heapLimit = s.heapLimit;
-  machine.cursorDelayMs = s.cursorDelayMs;
+int ListScenes(const ProgramInfo& info, const Settings& settings) {
+  const ScriptSurvey survey = SurveyScript(info, settings);
+  for (const SceneMark& s : survey.scenes) {
+    std::printf("%d  %lld  %s\n", s.number, static_cast<long long>(s.startMs), s.title.c_str());
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kExitOutputFault;
+}
+
+// The presenters a run may show itself in, tried in order: the window when there is a desktop,
+// then the terminal when standard output is one (--terminal: only the terminal, even into a
+// pipe). With neither, the run is headless after one line that says why (--headless asks for
+// that quietly).
+Presenter* ChoosePresenter(const ProgramInfo& info, const Settings& settings, TerminalPresenter& terminal) {
+  if (settings.headless) return nullptr;
+  const PresenterSettings ps{info.name, settings.adapter, settings.fullscreen, settings.windowScale};
+  std::string windowWhy;
+  if (settings.terminal == TerminalChoice::Auto) {
+    if (windowPresenter.Available(windowWhy) && windowPresenter.Open(ps, windowWhy)) return &windowPresenter;
+  }
+  std::string terminalWhy;
+  if (terminal.Available(terminalWhy)) {
+    if (terminal.Open(ps, terminalWhy)) return &terminal;
+    std::fprintf(stderr, "%s: cannot play in the terminal (%s); playing without it\n", info.name,
+                 terminalWhy.c_str());
+    return nullptr;
+  }
+  if (settings.recordPath.empty()) {
+    std::fprintf(stderr,
+                 "%s: no window could be opened (%s); playing without one: record the run with "
+                 "--record FILE.gif, or pass --headless to skip the window\n",
+                 info.name, windowWhy.c_str());
+  } else {
+    std::fprintf(stderr, "%s: no window could be opened (%s); recording without one\n", info.name,
+                 windowWhy.c_str());
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -56,9 +92,17 @@ void PrepareMachine(const Settings& s) {
 int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   OpenClosedStandardDescriptors();
   programName = info.name;
-  Settings settings;
+  static Settings settings;
   int exitCode = 0;
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
+  if (settings.listScenes) return ListScenes(info, settings);
+
+  // A start that points nowhere is a usage error, found before anything is opened.
+  if (settings.startAt.given && info.reset) {
+    int64_t ms = 0;
+    std::string error;
+    if (!ResolveStart(settings.startAt, SurveyScript(info, settings), ms, error)) FailAtStart(error);
+  }
 
   PrepareMachine(settings);
   InstallStopSignals();
@@ -69,46 +113,26 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   std::string error;
   if (!settings.tracePath.empty()) {
     if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(error);
-    AttachObserver(&traceWriter);
+    outputGate.Add(&traceWriter);
   }
   if (!settings.snapshotDir.empty()) {
-    if (!snapshotWriter.Open(settings.snapshotDir, settings.phosphor, error)) FailAtStart(error);
-    AttachObserver(&snapshotWriter);
+    if (!snapshotWriter.Open(settings.snapshotDir, error)) FailAtStart(error);
+    outputGate.Add(&snapshotWriter);
   }
   if (!settings.recordPath.empty()) {
     if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
       FailAtStart(error);
     }
-    AttachObserver(&gifRecorder);
+    outputGate.Add(&gifRecorder);
   }
-  // The window when there is a desktop, else the terminal when standard output is one (or when
-  // --terminal asks for it), else nothing: the run goes as fast as it can, after one line that
-  // says so and how to record instead (--headless asks for that quietly).
-  if (!settings.headless) {
-    PresenterSettings presenter{info.name, settings.adapter, settings.speed, settings.fullscreen, settings.windowScale};
-    std::string windowError;
-    bool shown = false;
-    const bool terminalForced = settings.terminal != TerminalChoice::Auto;
-    if (!terminalForced) {
-      shown = windowPresenter.Open(presenter, windowError);
-      if (shown) AttachObserver(&windowPresenter);
-    }
-    if (!shown && (terminalForced || isatty(STDOUT_FILENO))) {
-      shown = terminalPresenter.Open(presenter, settings.terminal, error);
-      if (shown) {
-        AttachObserver(&terminalPresenter);
-      } else {
-        std::fprintf(stderr, "%s: cannot play in the terminal (%s); playing without it\n", info.name, error.c_str());
-      }
-    } else if (!shown) {
-      std::fprintf(stderr,
-                   "%s: no window could be opened (%s); playing without one: record the run with "
-                   "--record FILE.gif, or pass --headless to skip the window\n",
-                   info.name, windowError.c_str());
-    }
-  }
+  outputGate.Add(&consolePrinter);
+  outputGate.Add(&RunStartUpNote(info.name));
+
+  static TerminalPresenter terminalPresenter(settings.terminal, &consolePrinter);
+  Presenter* presenter = ChoosePresenter(info, settings, terminalPresenter);
 
   SetExitFunction(&HostExit);
   ArmRunTimeStops();
-  EndProgram(info.script());
+  static Player player(info, settings, presenter, &playerClock);
+  player.Play(outputGate);
 }

@@ -16,6 +16,13 @@ struct StartPoint {
   bool given = false;
 };
 
+// The file format of --record, chosen by the file's extension.
+enum class RecordFormat : uint8_t {
+  Gif,   // .gif: an animated GIF, one frame per change of the screen
+  Mp4,   // .mp4: a video in an MP4 container
+  Webm,  // .webm: a video in a WebM container
+};
+
 // Auto asks the terminal what it can show; the others are what --terminal names.
 enum class TerminalChoice { Auto, Kitty, Sixel, Blocks };
 
@@ -24,14 +31,15 @@ struct Settings {
   std::vector<Registration> rejected;     // --reject-driver
   std::string snapshotDir;                // --snapshots DIR ("" = none)
   std::string tracePath;                  // --trace FILE
-  std::string recordPath;                 // --record FILE.gif
+  std::string recordPath;                 // --record FILE.gif|.mp4|.webm
+  RecordFormat recordFormat = RecordFormat::Gif;  // from recordPath's extension
   int recordScale = 1;                    // --record-scale N
   bool headless = false;                  // --headless
   bool fullscreen = false;                // --fullscreen
   int windowScale = 0;                    // --window-scale N (0 = fit the desktop)
   Rgb phosphor = kPhosphorGreen;          // --phosphor green|amber|white
   double speed = 1.0;                     // --speed F
-  int cursorDelayMs = 15;                 // --cursor-delay MS
+  int cursorDelayMs = kDefaultCursorDelayMs;  // --cursor-delay MS
   TerminalChoice terminal = TerminalChoice::Auto;  // --terminal PROTOCOL (Auto = not given)
   long long heapLimit = -1;               // --heap-limit BYTES
   StartPoint startAt;                     // --start-at N | Ts | Tms
@@ -39,6 +47,7 @@ struct Settings {
   std::vector<KeyStep> keys;              // --keys "SEQ", parsed
   bool listScenes = false;                // --list-scenes: print the scenes and exit
   bool explore = false;                   // --explore: start in explore mode
+  bool startPaused = false;               // show the start and wait for Space (the page's paused=1)
 };
 
 // Exit codes of the host (the programs' own are 0, 1 and the run-time stops).

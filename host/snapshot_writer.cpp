@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "displaykit/graphics/machine.h"
-#include "displaykit/graphics/text_screen_image.h"
 #include "host/file_sink.h"
 #include "host/output_faults.h"
 #include "host/png_writer.h"
@@ -74,9 +73,8 @@ std::string SnapshotName(int index, int64_t ms, bool final) {
   return name;
 }
 
-bool SnapshotWriter::Open(const std::string& dir, Rgb phosphor, std::string& error) {
+bool SnapshotWriter::Open(const std::string& dir, std::string& error) {
   dir_ = dir;
-  phosphor_ = phosphor;
   count_ = 0;
   finished_ = false;
   failure_.clear();
@@ -115,15 +113,9 @@ void SnapshotWriter::Write(const Machine& m, int64_t t, bool final) {
   if (!sink.Open(path, error)) return Fail(error, false);
   bool ok;
   try {
-    if (m.graphicsOpen && m.screen.mode) {
-      ok = WriteScreenPng(sink, m.screen, m.draw.background, phosphor_, error);
-    } else {
-      // The text screen picture uses the EGA's standard colour indices.
-      const TextScreenImage text = RenderTextScreen(m);
-      std::array<Rgb, 16> palette{};
-      FillPalette(*FindMode(AdapterKind::Ega, 1), 0, phosphor_, palette);
-      ok = WriteIndexedPng(sink, {text.width, text.height, text.pixels, palette}, error);
-    }
+    // The same route from the machine to a picture as every presenter and recorder takes.
+    CapturePicture(m, picture_);
+    ok = WriteIndexedPng(sink, {picture_.width, picture_.height, picture_.indices, picture_.palette}, error);
   } catch (const std::bad_alloc&) {
     ok = false;
     error = "out of memory";

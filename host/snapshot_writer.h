@@ -2,9 +2,10 @@
 // named in order with the virtual time (0003-008000ms.png), and one of the final text screen.
 //
 // Usage:
-//   SnapshotWriter snaps;  if (!snaps.Open(dir, phosphor, error)) ...;  AttachObserver(&snaps);
+//   SnapshotWriter snaps;  if (!snaps.Open(dir, error)) ...;  AttachObserver(&snaps);
 //
-// While graphics is closed a pause shows the text screen, so that is what its snapshot holds.
+// While graphics is closed a pause shows the text screen, so that is what its snapshot holds. The
+// colours are the machine's own (the Hercules phosphor included), as every picture shows them.
 // The last picture, written on the way out, is named like 0012-064000ms-final.png.
 //
 // A snapshot that cannot be written (the directory gone, a name taken by a directory, no file
@@ -18,6 +19,7 @@
 
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/observer.h"
+#include "host/picture_scaling.h"
 
 // The file name of snapshot number `index` (from 1) taken at virtual time `ms`.
 std::string SnapshotName(int index, int64_t ms, bool final);
@@ -25,7 +27,7 @@ std::string SnapshotName(int index, int64_t ms, bool final);
 class SnapshotWriter : public MachineObserver {
  public:
   // Creates the directory if needed (with its missing parents) and checks that it can be written.
-  bool Open(const std::string& dir, Rgb phosphor, std::string& error);
+  bool Open(const std::string& dir, std::string& error);
   // A start that failed after Open: removes the directories Open made (while still empty).
   void Abandon();
   void OnAdvance(const Machine&, int64_t from, int32_t ms, AdvanceKind kind) override;
@@ -39,8 +41,8 @@ class SnapshotWriter : public MachineObserver {
   void Fail(const std::string& line, bool noted);
   std::string dir_;
   std::vector<std::string> made_;  // directories Open created, outermost first
-  Rgb phosphor_{};
   int count_ = 0;
   bool finished_ = false;
   std::string failure_;
+  Picture picture_;
 };

@@ -1,94 +1,82 @@
-// The run in a terminal (over SSH, or in a console without a desktop), paced in real time as
-// presenter.h describes.
+// The terminal (over SSH, or in a console without a desktop): one presenter of host/presenter.h.
 //
 // Usage:
-//   TerminalPresenter terminal;
-//   if (terminal.Open(presenterSettings, settings.terminal, error)) AttachObserver(&terminal);
+//   TerminalPresenter terminal(settings.terminal, &consolePrinter);
+//   std::string why;
+//   if (terminal.Available(why) && terminal.Open(presenterSettings, why)) ...
 //
 // Open asks the terminal what it can show (terminal_probe.h) unless --terminal forced a protocol,
-// switches to the alternate screen with the cursor hidden and fits the 4:3 picture into the
-// terminal: kitty graphics or sixel at the terminal's pixel size, or Unicode block symbols with
+// takes the terminal (terminal_session.h: modes, signals, held-back standard error and console
+// lines), switches to the alternate screen with the cursor hidden and fits the 4:3 picture into
+// the terminal: kitty graphics or sixel at the terminal's pixel size, or Unicode block symbols with
 // 24-bit colour (quadrants; half blocks on a terminal of the VT102 class, such as the system
 // console, whose fonts lack quadrants; DEMO_TERMINAL_SYMBOLS=half|quadrants|sextants overrides).
-// A resize refits at once. A frame goes out only when the timeline advances and only with what
-// changed; a frame whose time has already passed is left out (the next one carries its changes).
-// Pressing q or Escape ends the program with exit code 0, as closing the window does.
-//
-// While the terminal is taken, the programs' console lines and standard error are held back (the
-// console lines still show on the emulated screen); when the terminal is given back (cursor shown,
-// colours reset, line wrap on, the alternate screen left, input modes restored) they are printed
-// in order. The terminal is given back on every way out: EndProgram (normal end, a stop signal,
-// a run-time stop), a closed output (the run stops with 141), a hang-up (129), and as a safety
-// net at exit and on a crash.
+// A resize refits at once. Show sends only what changed. The status is the terminal's title (the
+// standard title sequence) and, where the picture leaves a free bottom row, that row. The help
+// overlay is text over the picture. Keys come back as KeyPress (terminal_keys.h).
 #pragma once
-
-#include <signal.h>
 
 #include <string>
 #include <vector>
 
 #include "host/picture_scaling.h"
-#include "host/legacy_pacing.h"
+#include "host/presenter.h"
+#include "host/settings.h"
 #include "host/terminal_encoders.h"
 #include "host/terminal_probe.h"
+#include "host/terminal_session.h"
+
+class ConsolePrinter;
 
 // Where the presenter plays; the defaults are the process's own terminal. Tests pass a pty.
 struct TerminalPorts {
   int outFd = 1;
   int inFd = -2;             // -2: standard input or /dev/tty, when on the output's terminal; -1: none
-  bool takeProcess = true;   // signal handlers, standard error and the console's output
+  bool takeProcess = true;   // signal handlers, standard error and the console's lines
 };
 
-class TerminalPresenter : public LegacyPresenter {
+class TerminalPresenter : public Presenter {
  public:
-  TerminalPresenter() = default;
+  explicit TerminalPresenter(TerminalChoice choice = TerminalChoice::Auto, ConsolePrinter* console = nullptr,
+                             const TerminalPorts& ports = {});
   TerminalPresenter(const TerminalPresenter&) = delete;
   TerminalPresenter& operator=(const TerminalPresenter&) = delete;
   ~TerminalPresenter() override;
 
-  bool Open(const PresenterSettings& settings, std::string& error) override;
-  bool Open(const PresenterSettings& settings, TerminalChoice choice, std::string& error,
-            const TerminalPorts& ports = {});
-  void OnAdvance(const Machine& m, int64_t from, int32_t ms, AdvanceKind kind) override;
-  void OnConsoleLine(const Machine& m, std::string_view text, bool lowIntensity) override;
-  void OnExit(const Machine& m, int code) override;
+  const char* Name() const override { return "terminal"; }
+  bool Available(std::string& why) const override;
+  bool Open(const PresenterSettings& settings, std::string& why) override;
+  void Show(const Picture& picture, const Overlay& overlay) override;
+  void SetStatus(const PlayerStatus& status) override;
+  void Wait(PlayerTime deadline, const PlayerClock& clock, std::vector<InputEvent>& input) override;
+  void Close() override;
 
-  // Gives the terminal back and prints what was held back (also done by OnExit, at exit and by
-  // the destructor); does nothing the second time.
-  void Restore();
-
-  bool Active() const { return active_; }
+  bool Active() const { return session_.Active(); }
   TerminalProtocol Protocol() const { return protocol_; }
   BlockShape Shape() const { return shape_; }
   const TerminalReplies& Replies() const { return replies_; }
   int FramesSent() const { return framesSent_; }
 
-  // Called from the safety nets: the terminal back, nothing else (async-signal-safe).
-  void EmergencyRestore();
-
  private:
   void Fit();
   void Render();
-  void Wait(PacerClock::time_point deadline);
-  void ReadInput();
+  void DrawHelp(std::string& out) const;
+  void DrawStatusRow(std::string& out) const;
+  void ReadInput(std::vector<InputEvent>& input);
   void Send(const std::string& bytes);
-  void TakeProcess();
-  void ReleaseProcess();
 
-  PresenterSettings settings_;
+  TerminalChoice choice_;
+  ConsolePrinter* console_;
   TerminalPorts ports_;
-  RealTimePacer pacer_;
-  TerminalModes modes_;
+  TerminalSession session_;
   TerminalReplies replies_;
   TerminalProtocol protocol_ = TerminalProtocol::Blocks;
   BlockShape shape_ = BlockShape::Quadrant;
   int inFd_ = -1;
   bool ownInFd_ = false;
   bool inputOpen_ = false;
-  bool active_ = false;
-  bool lost_ = false;      // the output is gone: nothing more is written
-  bool processTaken_ = false;
   int framesSent_ = 0;
+  std::string pendingKeys_;
 
   // Layout: the terminal's size and where the picture sits in it.
   TerminalSize size_;
@@ -100,27 +88,19 @@ class TerminalPresenter : public LegacyPresenter {
   int cellsH_ = 0;
   int boxW_ = 0;  // the picture's size in pixels (kitty and sixel)
   int boxH_ = 0;
+  bool statusRow_ = false;  // a free row under the picture shows the status
 
   // What is on show.
   Picture picture_;
   Picture shownPicture_;
   bool haveShown_ = false;
+  std::vector<std::string> help_;
+  std::vector<std::string> helpShown_;
+  std::string status_;
+  std::string statusShown_;
   Picture sized_;
   Picture shownSized_;
   RgbImage rgb_;
   BlockFrame cells_;
   BlockFrame shownCells_;
-
-  // What is held back until the terminal is given back.
-  struct HeldLine {
-    std::string text;
-    bool lowIntensity;
-  };
-  std::vector<HeldLine> lines_;
-  FILE* consoleSink_ = nullptr;
-  FILE* previousConsole_ = nullptr;
-  int savedStderr_ = -1;
-  int heldStderr_ = -1;
-  std::string restoreBytes_;
-  struct sigaction previous_[8] = {};
 };

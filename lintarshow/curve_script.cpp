@@ -6,6 +6,7 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/panel_text.h"
 #include "displaykit/program_hooks.h"
+#include "lintarshow/curve_explorer.h"
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/demo_state.h"
 #include "lintarshow/enlargement.h"
@@ -24,9 +25,14 @@ namespace lintarshow {
 
 bool colourMode = false;
 ZoomBox zoomBox;
+ScriptScreen scriptScreen;
 
 void ResetZoomBox() {
   zoomBox = ZoomBox{};
+}
+
+void ResetScriptScreen() {
+  scriptScreen = ScriptScreen{};
 }
 
 namespace {
@@ -36,10 +42,22 @@ void Line(int16_t x, const char* text, int16_t font, int16_t colour) {
   WritePanelText(x, panelY, text, font, colour);
 }
 
+// A new, empty screen in the screenMode now in force: no plot is on show.
+void NewScreen() {
+  SetScreenMode();
+  scriptScreen.plotOnShow = nullptr;
+}
+
 void ColourScene() {
   colourMode = true;
   adapterProfile.screenMode = kColourGraphicsMode;
-  SetScreenMode();
+  NewScreen();
+}
+
+// A plot screen: the routine draws the frame that sceneFrame designates.
+void PlotScreen(void (*show)()) {
+  show();
+  scriptScreen.plotOnShow = plotState.sceneFrame;
 }
 
 void TitleScene() {
@@ -56,7 +74,7 @@ void TitleScene() {
 
 void ProductFamilyScene() {
   MarkScene(2, "The product family");
-  SetScreenMode();
+  NewScreen();
   panelY = 80;
   Line(0, "     LINTAR           ", 3, 3);
   Line(0, "        MOXEL         ", 3, adapterProfile.adapterKind == kHercules ? 1 : 2);
@@ -66,7 +84,7 @@ void ProductFamilyScene() {
 
 void RectangularScene() {
   MarkScene(3, "Rectangular coordinates");
-  SetScreenMode();
+  NewScreen();
   panelY = 0;
   Line(0, "WITH LINTAR YOU CAN   ", 3, 3);
   Line(0, "  GRAPH IN            ", 3, 3);
@@ -77,7 +95,7 @@ void RectangularScene() {
   Line(0, "    Y = SIN(X)        ", 3, 3);
   Line(0, "    Y = SIN(4*X)      ", 3, 3);
   Pause(2500);
-  ShowRectangularScreen();
+  PlotScreen(&ShowRectangularScreen);
   Pause(4000);
 }
 
@@ -90,7 +108,7 @@ void PolarScene() {
   Line(0, " ", 3, 3);
   Line(0, "R = SIN(6*T)          ", 3, 3);
   Pause(2500);
-  ShowPolarScreen();
+  PlotScreen(&ShowPolarScreen);
   Pause(4000);
 }
 
@@ -105,7 +123,7 @@ void ParametricScene() {
   Line(0, "X = COS(3*T)          ", 3, 3);
   Line(0, "Y = SIN(5*T)          ", 3, 3);
   Pause(2500);
-  ShowParametricScreen();
+  PlotScreen(&ShowParametricScreen);
   Pause(4000);
 }
 
@@ -132,6 +150,7 @@ void MoveBox(int16_t targetX, int16_t targetY, BoxCorrection ega = {}, BoxCorrec
 
 void Enlarge(PlotFrame*& frame) {
   EnlargeFrame(frame, zoomBox.boxX, zoomBox.boxY, zoomBox.zoomFactor);
+  scriptScreen.plotOnShow = frame;
 }
 
 // The later enlargements of a region sample more coarsely.
@@ -150,7 +169,7 @@ void SectionScene() {
   Line(0, " ", 3, 3);
   Line(0, "R = 1 + 2*COS(T)      ", 3, 3);
   Pause(2500);
-  ShowSectionScreen();
+  PlotScreen(&ShowSectionScreen);
   Pause(1000);
   MoveBox(150, 80);
   Enlarge(plotState.sceneFrame);
@@ -160,7 +179,7 @@ void SectionScene() {
 void CurvePairScene() {
   MarkScene(7, "Two curves, enlarged three times");
   colourMode = true;
-  SetScreenMode();  // screenMode is still 4: the enlargement's redraw set it from colourMode
+  NewScreen();  // screenMode is still 4: the enlargement's redraw set it from colourMode
   panelY = 0;
   Line(0, "  YOU CAN EVEN GRAPH  ", 3, 3);
   Line(0, "    TWO CURVES AND    ", 3, 3);
@@ -176,7 +195,7 @@ void CurvePairScene() {
   plotState.sceneFrame->curves[1] = TakeCurvePiece();
   plotState.zoomFrame = plotState.sceneFrame;
   plotState.enlargedFrame = plotState.sceneFrame;
-  ShowCurvePairScreen();
+  PlotScreen(&ShowCurvePairScreen);
   Pause(1500);
   MoveBox(150, 80);
   Enlarge(plotState.zoomFrame);
@@ -193,14 +212,15 @@ void CurvePairScene() {
 
 void ReadOffScene() {
   MarkScene(8, "Reading off the coordinates");
-  SetScreenMode();
+  NewScreen();
   panelY = 40;
   Line(0, "  AND READ OFF THE    ", 3, 3);
   Line(0, "   COORDINATES OF     ", 3, 3);
   Line(0, " THEIR INTERSECTION   ", 3, 3);
   Pause(2000);
-  SetScreenMode();
+  NewScreen();
   DrawFrame(*plotState.zoomFrame);  // the third enlargement
+  scriptScreen.plotOnShow = plotState.zoomFrame;
   zoomBox.boxX = 153;
   zoomBox.boxY = 100;
   ScaleBoxToAdapter(zoomBox.boxX, zoomBox.boxY);
@@ -235,6 +255,8 @@ void ResetCurveDemo() {
   ResetPlotState();
   ResetPlotArena();
   ResetZoomBox();
+  ResetScriptScreen();
+  ResetCurveExplorer();
 }
 
 void InitCurveDemo() {
@@ -248,10 +270,14 @@ void InitCurveDemo() {
   InitPlotState();
 }
 
-int RunCurveDemo() {
+void StartUpCurveDemo() {
   InitCurveDemo();
   ColourScene();
   AllocCursorBuffers();  // sized for the colour mode just opened
+}
+
+int RunCurveDemo() {
+  StartUpCurveDemo();
 
   TitleScene();
   ProductFamilyScene();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "lintarshow/plot_frame.h"
+
 namespace lintarshow {
 
 // The box of the enlargement scenes: its upper-left corner, set to a target, rescaled and
@@ -20,7 +22,19 @@ extern ZoomBox zoomBox;
 
 void ResetZoomBox();
 
+// What the script has on the screen: the frame whose plot is shown, or none while a panel or an
+// empty screen is. Explore mode, taking over from the script, starts on that frame.
+struct ScriptScreen {
+  PlotFrame* plotOnShow = nullptr;
+};
+
+extern ScriptScreen scriptScreen;
+
+void ResetScriptScreen();
+
 void InitCurveDemo();
+// The program's start-up: InitCurveDemo, the first colour screen, the cursor's buffers sized in it.
+void StartUpCurveDemo();
 int RunCurveDemo();
 
 // Resets every global record of the program (and of the display kit) for a fresh test.

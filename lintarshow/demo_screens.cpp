@@ -37,6 +37,13 @@ struct ScreenSetup {
 constexpr int16_t kLabelFont = 0;
 constexpr int16_t kLabelColour = 15;
 
+void WriteLabels(const ScreenSetup& s) {
+  for (int n = 0; n < s.labelCount; ++n) {
+    const ScreenLabel& label = s.labels[n];
+    WritePanelText(label.x, TextRowY(label.textRow), label.text, kLabelFont, kLabelColour);
+  }
+}
+
 void ShowScreen(const ScreenSetup& s) {
   PlotFrame& frame = *plotState.sceneFrame;
 
@@ -73,11 +80,7 @@ void ShowScreen(const ScreenSetup& s) {
 
   frame.paramStep = s.drawingStep;
   DrawFrame(frame);
-
-  for (int n = 0; n < s.labelCount; ++n) {
-    const ScreenLabel& label = s.labels[n];
-    WritePanelText(label.x, TextRowY(label.textRow), label.text, kLabelFont, kLabelColour);
-  }
+  WriteLabels(s);
 }
 
 constexpr ScreenSetup kRectangular = {
@@ -89,7 +92,15 @@ constexpr ScreenSetup kSection = {1, 4, true, 0.1, 0.1, -3.15, 3.15, false, {{2,
 constexpr ScreenSetup kCurvePair = {
     2, 5, true, 0.3, 0.3, 0.01, 35.0, false, {{2, 2, "y = log(x) + sin(x)"}, {2, 20, "y = x/7"}}, 2};
 
+constexpr const ScreenSetup* kScreens[] = {&kRectangular, &kPolar, &kParametric, &kSection, &kCurvePair};
+
 }  // namespace
+
+void WriteScreenLabels() {
+  for (const ScreenSetup* s : kScreens) {
+    if (s->curveFamily == plotState.curveFamily) WriteLabels(*s);
+  }
+}
 
 void ShowRectangularScreen() {
   ShowScreen(kRectangular);

@@ -12,44 +12,68 @@ namespace lintarshow {
 
 namespace {
 
-// The pieces of the child's curve i: each run of consecutive samples of the parent's pieces
-// (taken at the parent's step h) that lies inside the child's window becomes one piece, widened
-// by one step on each side where that stays within the parent piece. Returns the spare record
-// that follows the last filled piece; it belongs to no list.
+// The scan that finds the child's pieces of one curve: the parent's pieces sampled at the
+// parent's step, run by run. Its state lives between two visible runs.
+struct RunScan {
+  const CurvePiece* piece = nullptr;  // the parent piece being sampled; none when all are done
+  double t = 0.0;
+  double h = 0.0;  // the parent's step, not the child's
+};
+
+RunScan BeginRunScan(const PlotFrame& parent, int16_t i) {
+  RunScan scan;
+  scan.piece = parent.curves[i];
+  scan.h = parent.paramStep;
+  if (scan.piece) scan.t = scan.piece->tStart;
+  return scan;
+}
+
+void Advance(RunScan& scan) {
+  scan.t = scan.t + scan.h;
+  if (scan.t > scan.piece->tEnd) scan.t = scan.piece->tEnd;
+}
+
+// The next run of consecutive samples inside the window of enlargedFrame, as the child piece it
+// becomes: widened by one step on each side where that stays within the parent piece, and ending
+// at the parent piece's end when the run lasts that far. False when no run is left.
+bool NextVisibleRun(RunScan& scan, int16_t i, double& tStart, double& tEnd) {
+  while (scan.piece) {
+    const CurvePiece& s = *scan.piece;
+    while (scan.t < s.tEnd) {
+      // The invisible part.
+      while (!PointInFrame(i, scan.t) && scan.t < s.tEnd) Advance(scan);
+      if (!PointInFrame(i, scan.t)) continue;  // the piece ended outside: t is its tEnd
+
+      tStart = scan.t - scan.h >= s.tStart ? scan.t - scan.h : scan.t;
+      while (PointInFrame(i, scan.t) && scan.t < s.tEnd) Advance(scan);
+      if (scan.t >= s.tEnd) {
+        tEnd = s.tEnd;  // the run lasted to the piece's end, inside or not
+      } else {
+        // t is the first sample after the run, outside the window.
+        tEnd = scan.t + scan.h > s.tEnd ? scan.t : scan.t + scan.h;
+      }
+      return true;
+    }
+    scan.piece = s.next;
+    if (scan.piece) scan.t = scan.piece->tStart;
+  }
+  return false;
+}
+
+// The pieces of the child's curve i, one per visible run. Returns the spare record that follows
+// the last filled piece; it belongs to no list.
 CurvePiece* RebuildCurve(const PlotFrame& parent, PlotFrame& child, int16_t i) {
-  const double h = parent.paramStep;  // the parent's step, not the child's
   bool visible = false;
   CurvePiece* d = TakeCurvePiece();
   child.curves[i] = d;
   CurvePiece* last = d;
 
-  for (const CurvePiece* s = parent.curves[i]; s; s = s->next) {
-    double t = s->tStart;
-    while (t < s->tEnd) {
-      // The invisible part.
-      while (!PointInFrame(i, t) && t < s->tEnd) {
-        t = t + h;
-        if (t > s->tEnd) t = s->tEnd;
-      }
-      if (!PointInFrame(i, t)) continue;  // the piece ended outside: t is its tEnd
-
-      visible = true;
-      d->tStart = t - h >= s->tStart ? t - h : t;
-      while (PointInFrame(i, t) && t < s->tEnd) {
-        t = t + h;
-        if (t > s->tEnd) t = s->tEnd;
-      }
-      if (t >= s->tEnd) {
-        d->tEnd = s->tEnd;  // the run lasted to the piece's end, inside or not
-      } else {
-        // t is the first sample after the run, outside the window.
-        d->tEnd = t + h > s->tEnd ? t : t + h;
-      }
-
-      d->next = TakeCurvePiece();
-      last = d;
-      d = d->next;
-    }
+  RunScan scan = BeginRunScan(parent, i);
+  while (NextVisibleRun(scan, i, d->tStart, d->tEnd)) {
+    visible = true;
+    d->next = TakeCurvePiece();
+    last = d;
+    d = d->next;
   }
 
   last->next = nullptr;
@@ -58,6 +82,34 @@ CurvePiece* RebuildCurve(const PlotFrame& parent, PlotFrame& child, int16_t i) {
 }
 
 }  // namespace
+
+PlotFrame EnlargedWindow(const PlotFrame& p, int16_t boxX, int16_t boxY, double factor) {
+  PlotFrame c;
+  c.xLeft = boxX / p.xScale + p.xLeft;
+  c.yTop = p.yTop - boxY / p.yScale;
+  c.xScale = p.xScale * factor;
+  c.yScale = p.yScale * factor;
+  c.paramStep = p.paramStep / factor;
+  c.level = static_cast<int16_t>(p.level + 1);
+  return c;
+}
+
+int32_t EnlargementRecordCount(const PlotFrame& p, int16_t boxX, int16_t boxY, double factor) {
+  // The same scan over the window the child would have, with nothing taken.
+  PlotFrame window = EnlargedWindow(p, boxX, boxY, factor);
+  PlotFrame* const enlarged = plotState.enlargedFrame;
+  plotState.enlargedFrame = &window;
+  int32_t records = 1;  // the frame
+  for (int16_t i = 1; i <= plotState.curveCount; ++i) {
+    ++records;  // the head, which ends up as the spare record if no run is found
+    RunScan scan = BeginRunScan(p, i);
+    double tStart = 0.0;
+    double tEnd = 0.0;
+    while (NextVisibleRun(scan, i, tStart, tEnd)) ++records;
+  }
+  plotState.enlargedFrame = enlarged;
+  return records;
+}
 
 bool PointInFrame(int16_t curve, double t) {
   const PlotFrame& e = *plotState.enlargedFrame;
@@ -86,12 +138,7 @@ void EnlargeFrame(PlotFrame*& frame, int16_t boxX, int16_t boxY, double factor) 
   plotState.enlargedFrame = c;
   p.child = c;
 
-  c->xLeft = boxX / p.xScale + p.xLeft;
-  c->yTop = p.yTop - boxY / p.yScale;
-  c->xScale = p.xScale * factor;
-  c->yScale = p.yScale * factor;
-  c->paramStep = p.paramStep / factor;
-  c->level = static_cast<int16_t>(p.level + 1);
+  *c = EnlargedWindow(p, boxX, boxY, factor);
   c->parent = &p;
   c->child = nullptr;
   c->curves[1] = nullptr;

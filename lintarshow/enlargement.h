@@ -31,6 +31,15 @@ inline constexpr const char* kLevelZeroMessage[3] = {
 // `frame` designate it. The child samples its curves at the parent's step divided by factor.
 void EnlargeFrame(PlotFrame*& frame, int16_t boxX, int16_t boxY, double factor);
 
+// The child's window, scales, step and level as EnlargeFrame computes them, in a record of its own
+// (no links, no curves): what an enlargement would show before it is built.
+PlotFrame EnlargedWindow(const PlotFrame& frame, int16_t boxX, int16_t boxY, double factor);
+
+// How many records EnlargeFrame would take from the arena for this enlargement, counted with the
+// same scan and nothing taken: the frame, and for each curve one piece per visible run and the
+// spare that follows them. It takes them after its release of the frame's earlier child.
+int32_t EnlargementRecordCount(const PlotFrame& frame, int16_t boxX, int16_t boxY, double factor);
+
 // The sample test of the piece rebuilding: whether the point of curve `curve` at t lies in the
 // window of the frame that enlargedFrame designates. All four edges belong to the window. Only
 // meaningful while EnlargeFrame rebuilds the pieces (the curve is that loop's curve index).

@@ -6,6 +6,7 @@
 //   PlotFrame* child = TakePlotFrame();      // zeroed; never null (memory exhausted: stop 203)
 //   CurvePiece* piece = TakeCurvePiece();
 //   ReleasePlotArenaTo(child);               // child, piece and anything later are given back
+//   if (PlotArenaCanTake(5)) ...             // five more takes would not run out of heap
 //
 // The records live in fixed-size slots of blocks taken from the emulated heap. A release only
 // moves the top back; the blocks stay with the arena and the next takes reuse them in order, so
@@ -47,6 +48,15 @@ CurvePiece* TakeCurvePiece();
 // Gives back `record` and every record taken after it. A record that is not currently taken from
 // the arena (already given back, or never from it) leaves the arena unchanged and returns false.
 bool ReleasePlotArenaTo(const void* record);
+
+// Gives back every record, the first one taken included: for a start afresh when nothing that
+// was built is used any more. The blocks stay with the arena.
+void ReleaseWholePlotArena();
+
+// Whether `records` more takes can be met without a run-time stop: by the slots the arena's
+// blocks still have, and by new blocks within the machine's heap limit. With releasedFirst, as it
+// would be after ReleasePlotArenaTo(releasedFirst) (a record not taken now is no release).
+bool PlotArenaCanTake(int32_t records, const void* releasedFirst = nullptr);
 
 // How many records are taken and not given back.
 inline int32_t PlotArenaRecordsInUse() {

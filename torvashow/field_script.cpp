@@ -11,6 +11,7 @@
 #include "displaykit/program_hooks.h"
 #include "torvashow/demo_state.h"
 #include "torvashow/fehlberg_integrator.h"
+#include "torvashow/field_explorer.h"
 #include "torvashow/field_window.h"
 #include "torvashow/flow_tracer.h"
 #include "torvashow/slope_field.h"
@@ -43,16 +44,6 @@ void PanelLine(const char* text) { WritePanelText(1, panelY, text, kStrokeFont, 
 // A new, empty screen in the screenMode now in force.
 void NewScreen() { SetScreenMode(); }
 
-void StartUp() {
-  ClearScreen();
-  OpenDemonstrationWindow();
-  colourMode = true;
-  adapterProfile.screenMode = kColourGraphicsMode;
-  NewScreen();
-  // The buffers are sized in the graphics mode in force, so they wait for the first screen.
-  AllocCursorBuffers();
-}
-
 void OpeningPanels() {
   MarkScene(1, "Visualizing differential equations");
   panelY = 80;
@@ -74,10 +65,7 @@ void OpeningPanels() {
 
 void FieldScenes() {
   MarkScene(3, "The field of flow lines");
-  colourMode = false;
-  adapterProfile.screenMode = kHighResGraphicsMode;
-  NewScreen();
-  DrawSlopeField();
+  ShowFieldScreen();
   Pause(4000);
 
   // The high-resolution mode stays: on CGA these panels are on the 640 x 200 screen.
@@ -113,10 +101,7 @@ void GlideAndTrace(int16_t x, int16_t y, int32_t pauseBeforeTrace) {
 // coordinates, and the last curve on an empty bordered screen with the equation as its label.
 void CurveScenes() {
   MarkScene(6, "Flow curves over the field");
-  colourMode = false;
-  adapterProfile.screenMode = kHighResGraphicsMode;
-  NewScreen();
-  DrawSlopeField();
+  ShowFieldScreen();
   GlideAndTrace(300, 80, 1000);
   Pause(3000);
   GlideAndTrace(300, 130, 0);
@@ -187,6 +172,23 @@ void Ending() {
 
 }  // namespace
 
+void StartUpFieldDemo() {
+  ClearScreen();
+  OpenDemonstrationWindow();
+  colourMode = true;
+  adapterProfile.screenMode = kColourGraphicsMode;
+  NewScreen();
+  // The buffers are sized in the graphics mode in force, so they wait for the first screen.
+  AllocCursorBuffers();
+}
+
+void ShowFieldScreen() {
+  colourMode = false;
+  adapterProfile.screenMode = kHighResGraphicsMode;
+  NewScreen();
+  DrawSlopeField();
+}
+
 void OpenDemonstrationWindow() {
   // The bounds come first: InitFieldWindow derives the scales from them.
   fieldWindow.xMin = -3.0;
@@ -205,10 +207,11 @@ void ResetFieldDemo() {
   ResetCursor();
   ResetProgramHooks();
   ResetCurvePoint();
+  ResetFieldExplorer();
 }
 
 int RunFieldDemo() {
-  StartUp();
+  StartUpFieldDemo();
   OpeningPanels();
   FieldScenes();
   CurveScenes();

@@ -11,6 +11,13 @@ int RunFieldDemo();
 // adapter and derives the scales): the first steps of the script, also used by tests and benchmarks.
 void OpenDemonstrationWindow();
 
+// The program's start-up: the console cleared, the demonstration's window, the first colour
+// screen and the crosshair's buffer sized in it.
+void StartUpFieldDemo();
+
+// The field screen: the high-resolution screen, new and empty, with the slope field and its border.
+void ShowFieldScreen();
+
 // Resets every global record of the program (and of the display kit) for a fresh test.
 void ResetFieldDemo();
 

@@ -5,17 +5,20 @@
 namespace {
 
 constexpr std::array<ModeInfo, 6> kModes{{
-    // kind                 mode  width height colours cell palette                              name
-    {AdapterKind::Cga, 2, 320, 200, 4, 8, PaletteKind::CgaCyanMagentaWhite, "CGA 320x200 4 colours"},
-    {AdapterKind::Cga, 4, 640, 200, 2, 8, PaletteKind::BlackWhite, "CGA 640x200 2 colours"},
-    {AdapterKind::Ega, 1, 640, 350, 16, 14, PaletteKind::EgaStandard, "EGA 640x350 16 colours"},
-    {AdapterKind::Ega64, 1, 640, 350, 4, 14, PaletteKind::CgaCyanMagentaWhite, "EGA64 640x350 4 colours"},
-    {AdapterKind::Hercules, 0, 720, 348, 2, 14, PaletteKind::Phosphor, "Hercules 720x348 monochrome"},
-    {AdapterKind::Vga, 2, 640, 480, 16, 16, PaletteKind::EgaStandard, "VGA 640x480 16 colours"},
+    // kind, mode, width, height, colours, cell height, palette, name
+    {AdapterKind::Cga, GraphicsMode::CgaColour, 320, 200, 4, 8, PaletteKind::CgaCyanMagentaWhite,
+     "CGA 320x200 4 colours"},
+    {AdapterKind::Cga, GraphicsMode::CgaHigh, 640, 200, 2, 8, PaletteKind::BlackWhite, "CGA 640x200 2 colours"},
+    {AdapterKind::Ega, GraphicsMode::EgaHigh, 640, 350, 16, 14, PaletteKind::EgaStandard, "EGA 640x350 16 colours"},
+    {AdapterKind::Ega64, GraphicsMode::EgaHigh, 640, 350, 4, 14, PaletteKind::CgaCyanMagentaWhite,
+     "EGA64 640x350 4 colours"},
+    {AdapterKind::Hercules, GraphicsMode::HerculesMono, 720, 348, 2, 14, PaletteKind::Phosphor,
+     "Hercules 720x348 monochrome"},
+    {AdapterKind::Vga, GraphicsMode::VgaHigh, 640, 480, 16, 16, PaletteKind::EgaStandard, "VGA 640x480 16 colours"},
 }};
 
 // MCGA's own mode: 640x480 in two colours.
-constexpr ModeInfo kMcgaHigh{AdapterKind::Mcga, 5, 640, 480, 2, 16, PaletteKind::BlackWhite,
+constexpr ModeInfo kMcgaHigh{AdapterKind::Mcga, GraphicsMode::McgaHigh, 640, 480, 2, 16, PaletteKind::BlackWhite,
                              "MCGA 640x480 2 colours"};
 
 // The EGA's 16 standard colours (the same 16 the CGA text attributes use).
@@ -79,17 +82,17 @@ Detection DetectInstalled(InstalledAdapter installed) {
     case InstalledAdapter::None:
       return {GraphicsErrorCode::NoAdapter, 0, false};
     case InstalledAdapter::Cga:
-      return {AdapterKind::Cga, 4, true};
+      return {AdapterKind::Cga, GraphicsMode::CgaHigh, true};
     case InstalledAdapter::Ega:
-      return {AdapterKind::Ega, 1, true};
+      return {AdapterKind::Ega, GraphicsMode::EgaHigh, true};
     case InstalledAdapter::Ega64:
-      return {AdapterKind::Ega64, 1, true};
+      return {AdapterKind::Ega64, GraphicsMode::EgaHigh, true};
     case InstalledAdapter::Hercules:
-      return {AdapterKind::Hercules, 0, true};
+      return {AdapterKind::Hercules, GraphicsMode::HerculesMono, true};
     case InstalledAdapter::Vga:
-      return {AdapterKind::Vga, 2, true};
+      return {AdapterKind::Vga, GraphicsMode::VgaHigh, true};
     case InstalledAdapter::Mcga:
-      return {AdapterKind::Mcga, 5, true};
+      return {AdapterKind::Mcga, GraphicsMode::McgaHigh, true};
   }
   return {GraphicsErrorCode::NoAdapter, 0, false};
 }

@@ -1,7 +1,7 @@
 // The emulated PC's display hardware, named rather than numbered.
 //
 // Usage:
-//   const ModeInfo* mode = FindMode(AdapterKind::Ega, 1);      // 640x350, 16 colours
+//   const ModeInfo* mode = FindMode(AdapterKind::Ega, GraphicsMode::EgaHigh);   // 640x350, 16 colours
 //   bool ok = InstalledAdapterShows(InstalledAdapter::Vga, AdapterKind::Cga);
 //   Rgb colour = PaletteColour(*mode, index, background);
 //
@@ -25,11 +25,11 @@ enum class InstalledAdapter : uint8_t {
 };
 
 // Adapter kind codes as OpenGraphics takes and reports them, with what detection reports for
-// each installed adapter (kind, best mode):
+// each installed adapter (kind, best mode; the modes are named in GraphicsMode below):
 //   cga (1, 4)   ega (3, 1)   ega64 (4, 1)   hercules (7, 0)
 //   vga (9, 2): the start-up folds 9 to CGA and a VGA shows the CGA modes, so it runs as a CGA;
 //   mcga (2, 5): the start-up folds 2 to CGA and retries with mode 5, which the CGA driver lacks,
-//     so that open fails and the program ends with exit code 1 and no output;
+//     so that open fails and the program ends with exit code 1 and nothing on standard output;
 //   none: kind GraphicsErrorCode::NoAdapter, mode left as it was; the retry fails as well.
 namespace AdapterKind {
 inline constexpr int16_t Detect = 0;
@@ -40,6 +40,16 @@ inline constexpr int16_t Ega64 = 4;
 inline constexpr int16_t Hercules = 7;
 inline constexpr int16_t Vga = 9;
 }  // namespace AdapterKind
+
+// Mode numbers within each kind's driver, as OpenGraphics takes them and detection reports them.
+namespace GraphicsMode {
+inline constexpr int16_t CgaColour = 2;     // CGA 320x200 in 4 colours: the high-intensity cyan, magenta, white palette
+inline constexpr int16_t CgaHigh = 4;       // CGA 640x200 in 2 colours: the CGA's best mode
+inline constexpr int16_t EgaHigh = 1;       // EGA 640x350 in 16 colours (4 on the EGA with 64 KB)
+inline constexpr int16_t HerculesMono = 0;  // Hercules 720x348, one phosphor colour on black
+inline constexpr int16_t VgaHigh = 2;       // VGA 640x480 in 16 colours
+inline constexpr int16_t McgaHigh = 5;      // MCGA 640x480 in 2 colours
+}  // namespace GraphicsMode
 
 // Error codes that GraphicsError reports (0 = none); reading the error clears it.
 namespace GraphicsErrorCode {

@@ -1,9 +1,6 @@
 // The text console: text screen, cursor, line output, attribute.
 #include "displaykit/graphics/console.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "displaykit/graphics/call_trace.h"
@@ -23,17 +20,6 @@ void ClearText() {
 void ScrollText() {
   std::memmove(&machine.text.cells[0], &machine.text.cells[1], sizeof(TextCell) * kTextColumns * (kTextRows - 1));
   for (auto& cell : machine.text.cells[kTextRows - 1]) cell = TextCell{};
-}
-
-// Printable bytes go out as they are; a control byte would act on the user's terminal, so it is
-// shown as '?' on standard output (the emulated screens still get the byte).
-void PrintLine(FILE* out, std::string_view text, bool faint) {
-  const bool tty = isatty(fileno(out));
-  if (faint && tty) std::fputs("\x1b[2m", out);
-  for (unsigned char c : text) std::fputc((c < 0x20 || c == 0x7F) && tty ? '?' : c, out);
-  if (faint && tty) std::fputs("\x1b[0m", out);
-  std::fputc('\n', out);
-  std::fflush(out);
 }
 
 }  // namespace
@@ -78,7 +64,6 @@ void WriteConsoleLine(std::string_view text) {
   } else {
     ScrollText();
   }
-  PrintLine(machine.console.out ? machine.console.out : stdout, text, machine.console.lowIntensity);
   TraceTextCall("ConsoleLine", {}, text, 0);
   NotifyConsoleLine(text, machine.console.lowIntensity);
 }

@@ -1,12 +1,12 @@
-// The text console of the emulated PC: the 80 x 25 text screen, the text cursor, line output
-// on standard output, and the low-intensity attribute.
+// The text console of the emulated PC: the 80 x 25 text screen, the text cursor, line output,
+// and the low-intensity attribute.
 //
 // Usage:
 //   ClearScreen(); PlaceTextCursor(1, 1); WriteConsoleLine("SORRY"); SetLowIntensity();
 //
-// A console line goes to standard output (faint only when that is a terminal, never an escape
-// code into a pipe or file), into the text screen, and, while graphics is open, onto the graphics
-// screen at the text cursor's cell (8x8 cells on CGA, 8x14 on EGA and Hercules).
+// A console line goes into the text screen and, while graphics is open, onto the graphics screen
+// at the text cursor's cell (8x8 cells on CGA, 8x14 on EGA and Hercules); observers are told of
+// it, and the host's console printer puts it on standard output (host/console_printer.h).
 #pragma once
 
 #include <cstdint>

@@ -57,10 +57,14 @@ struct ConsoleState {
   int16_t column = 1;          // text cursor, counted from 1
   int16_t row = 1;
   bool lowIntensity = false;   // the low-intensity text attribute is in force
-  FILE* out = nullptr;         // where console lines go (nullptr: standard output)
 };
 
 inline constexpr int kMaxObservers = 8;
+
+// Timeline milliseconds that each step of the gliding cursor takes unless the host says otherwise.
+// 15 ms makes a typical glide of 46 steps last 0.69 s: slow enough to follow, short beside the
+// pauses.
+inline constexpr int32_t kDefaultCursorDelayMs = 15;
 
 struct Machine {
   // Hardware, set by the host before the program starts.
@@ -68,9 +72,8 @@ struct Machine {
   bool rejects[static_cast<int>(Registration::Count)] = {};
   Rgb phosphor = kPhosphorGreen;
   int64_t heapLimit = -1;      // bytes the program may take from the heap; -1 = no limit
-  // Timeline milliseconds that each step of the gliding cursor takes (0 = none). 15 ms makes a
-  // typical glide of 46 steps last 0.69 s: slow enough to follow, short beside the pauses.
-  int32_t cursorDelayMs = 15;
+  // Timeline milliseconds that each step of the gliding cursor takes (0 = none).
+  int32_t cursorDelayMs = kDefaultCursorDelayMs;
 
   // Registrations made by the program.
   bool registered[static_cast<int>(Registration::Count)] = {};

@@ -29,6 +29,8 @@ struct CallRecord {
 enum class AdvanceKind : uint8_t {
   Pause,        // the program's own Pause(ms)
   CursorDelay,  // the fixed delay of one cursor step, so a glide is visible
+  Resumed,      // the rest of an advance that began before the observer started to look
+                // (a run that starts part-way, --start-at 41.5s): the screen as it stands
 };
 
 class MachineObserver {

@@ -11,6 +11,7 @@ ExitFunction exitFunction = nullptr;
 // code + 1, so that a requested end with code 0 (the window was closed) is still a request.
 volatile std::sig_atomic_t pendingStop = 0;
 int hostDepth = 0;
+bool quietStops = false;
 
 const char* StopName(RunTimeError e) {
   switch (e) {
@@ -34,6 +35,7 @@ void LeaveHostSection() {
 bool InHostSection() { return hostDepth > 0; }
 
 void SetExitFunction(ExitFunction f) { exitFunction = f; }
+ExitFunction CurrentExitFunction() { return exitFunction; }
 
 void RequestStop(int code) {
   if (pendingStop == 0) pendingStop = code + 1;
@@ -45,7 +47,12 @@ void ClearStopRequest() { pendingStop = 0; }
 
 void EndProgram(int code) {
   // Everything from here on is the host finishing its files: no run-time stop may fire in it.
-  EnterHostSection();
+  // A host that plays the script silently (to learn its scenes) leaves through its exit
+  // function by unwinding; the section is then left on the way.
+  struct Section {
+    Section() { EnterHostSection(); }
+    ~Section() { LeaveHostSection(); }
+  } section;
   std::fflush(stdout);
   NotifyExit(code);
   std::fflush(stdout);
@@ -54,9 +61,11 @@ void EndProgram(int code) {
   std::exit(code);
 }
 
+void SetQuietStops(bool quiet) { quietStops = quiet; }
+
 void RunTimeStop(RunTimeError error) {
   EnterHostSection();
-  std::fprintf(stderr, "Run-time error %d: %s.\n", static_cast<int>(error), StopName(error));
+  if (!quietStops) std::fprintf(stderr, "Run-time error %d: %s.\n", static_cast<int>(error), StopName(error));
   LeaveHostSection();
   EndProgram(static_cast<int>(error));
 }

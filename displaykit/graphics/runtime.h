@@ -21,6 +21,8 @@ enum class RunTimeError : int {
 
 // Ends the program with the run-time stop's exit code and one line on standard error.
 [[noreturn]] void RunTimeStop(RunTimeError error);
+// Leaves that line out (a host playing the script silently, whose real run prints it later).
+void SetQuietStops(bool quiet);
 
 // Takes zeroed memory for a record or buffer; the program never gives it back (the plot arena
 // manages its own blocks). A request beyond the machine's heap limit stops with OutOfMemory.
@@ -45,5 +47,7 @@ bool InHostSection();
 extern void (*hostSectionHook)(bool entering);
 
 // Where EndProgram goes after the observers are told (tests may replace it; default std::exit).
+// It may also leave by unwinding (a host's silent run); EndProgram's host section is then left.
 using ExitFunction = void (*)(int code);
 void SetExitFunction(ExitFunction f);
+ExitFunction CurrentExitFunction();

@@ -35,32 +35,6 @@ void OpenScene(const ScreenSetup& s, bool crosshair) {
   OpenCursorScene(s.adapter, s.screenMode, s.colourMode, crosshair);
 }
 
-struct Rect {
-  int x1, y1, x2, y2;
-  bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-  bool Meets(const Rect& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
-};
-
-// Where readout letters can be: 22 cells of the 8x8 font at (1, TextRowY(24)).
-Rect ReadoutArea() {
-  const int y = TextRowY(24);
-  return {0, y, 1 + kPanelLineLength * 8, y + 7};
-}
-
-// A busy picture over the whole screen, with the readout's corner left on the background so that
-// redrawing the readout there in the background colour gives back the picture.
-void PaintDrawing() {
-  Screen& s = machine.screen;
-  const int colours = s.mode->colours;
-  const Rect readout = ReadoutArea();
-  for (int y = 0; y < s.height; ++y) {
-    for (int x = 0; x < s.width; ++x) {
-      const int v = readout.Contains(x, y) ? 0 : (x * 7 + y * 13 + (x * y) % 5) % colours;
-      s.pixels[static_cast<size_t>(y) * s.width + x] = static_cast<uint8_t>(v);
-    }
-  }
-}
-
 struct Point {
   int16_t x, y;
 };

@@ -1,12 +1,12 @@
 # Recordings of each program, decoded with giflib: they decode, no delay is under 2 hundredths,
 # the delays add up to the timeline, every long pause and the last frame show the very screen
 # of the run (scaled by the recording's nearest-pixel rule). Headless: nothing waits.
-source "$E2E_TOOLS/xvfb.bash"
+source "$E2E_TOOLS/lib.bash"
 
 record() {  # program adapter scale
   local program=$1 adapter=$2 scale=$3
   local bin=$LINTARSHOW; [[ $program == torvashow ]] && bin=$TORVASHOW
-  local dir="$WORK/$program-$adapter-$scale"
+  local dir="$work/$program-$adapter-$scale"
   mkdir -p "$dir"
   local start=$SECONDS
   "$bin" --headless --adapter "$adapter" --record "$dir/run.gif" --record-scale "$scale" \
@@ -27,4 +27,4 @@ for adapter in ega cga hercules; do
   record torvashow $adapter 1
 done
 record lintarshow ega 2
-echo "PASS"
+finish

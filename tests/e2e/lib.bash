@@ -4,18 +4,49 @@
 #   run "$LINTARSHOW" --trace "$work/t.jsonl"      # sets rc, out (stdout), err (stderr)
 #   expect_eq "$rc" 0 "exit code"
 #   mapfile -t ys < <(trace_args "$work/t.jsonl" MovePen 1 | head -6)
+#   check - "plays to the end" expect_run 0 - "" -- "$LINTARSHOW" --headless
+#   start_xvfb                                      # a private X server; exports DISPLAY
+#   at_exit 'umount "$FS"'                          # runs before the scratch directory goes
+#   finish                                          # exit 1 if anything failed
+#
+# $work is a scratch directory, removed at exit. fail notes a failure and goes on; fatal notes it
+# and ends the test at once. A check's first argument is its key in pending.txt, or - for a
+# check that must pass now.
 
 set -uo pipefail
 
 : "${LINTARSHOW:?set by ctest}" "${TORVASHOW:?set by ctest}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
 failures=0
+waiting=0
+exit_commands=()
+xvfb_pid=
+
+# Everything at_exit asked for, the X server, then the scratch directory.
+cleanup() {
+  local c
+  for c in "${exit_commands[@]}"; do eval "$c"; done
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+at_exit() {
+  exit_commands+=("$1")
+}
 
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+}
+
+fatal() {
+  fail "$@"
+  finish
 }
 
 expect_eq() {  # actual expected what
@@ -87,7 +118,14 @@ png_size() {
   echo "$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))x$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))"
 }
 
+# Whether the binaries are built with the sanitizers, whose run-time needs file descriptors and
+# address space of its own: checks that take those away cannot run there.
+sanitized() {
+  grep -qa __asan_init "$LINTARSHOW"
+}
+
 finish() {
+  ((waiting > 0)) && echo "$waiting check(s) waiting (see tests/e2e/pending.txt)"
   if ((failures > 0)); then
     echo "$failures failure(s)" >&2
     exit 1
@@ -114,4 +152,109 @@ split_at_pauses() {
 # The values on stdin joined by single spaces.
 joined() {
   tr '\n' ' ' | sed 's/ $//'
+}
+
+# --- Checks that may wait (see pending.txt) ------------------------------------------------------
+
+is_pending() {
+  [[ "$1" != - ]] && grep -qxF "$1" "$E2E_TOOLS/pending.txt"
+}
+
+# check KEY DESCRIPTION FUNCTION ARGS...: runs FUNCTION ARGS, which prints why it failed.
+check() {
+  local key=$1 what=$2
+  shift 2
+  local why
+  if why=$("$@" 2>&1); then
+    if is_pending "$key"; then
+      echo "FAIL  $what: passes now; remove \"$key\" from tests/e2e/pending.txt"
+      failures=$((failures + 1))
+    else
+      echo "ok    $what"
+    fi
+  elif is_pending "$key"; then
+    echo "wait  $what (waits for: $key): $why"
+    waiting=$((waiting + 1))
+  else
+    echo "FAIL  $what: $why"
+    failures=$((failures + 1))
+  fi
+}
+
+# expect_run CODE STDOUT STDERR -- COMMAND...: runs the command with no input; CODE is the exit
+# code wanted, STDOUT and STDERR the exact texts wanted ("-" = anything).
+expect_run() {
+  local code=$1 out=$2 err=$3
+  shift 4
+  local got=0
+  "$@" </dev/null >"$work/.out" 2>"$work/.err" || got=$?
+  local ok=0
+  if [[ "$got" != "$code" ]]; then echo "exit code $got, wanted $code"; ok=1; fi
+  if [[ "$out" != - && "$(cat "$work/.out")" != "$out" ]]; then
+    echo "standard output was [$(head -c 400 "$work/.out")], wanted [$out]"; ok=1
+  fi
+  if [[ "$err" != - && "$(cat "$work/.err")" != "$err" ]]; then
+    echo "standard error was [$(head -c 400 "$work/.err")], wanted [$err]"; ok=1
+  fi
+  return $ok
+}
+
+# expect_one_stderr_line CODE PATTERN -- COMMAND...: exit code CODE and exactly one line on
+# standard error, matching the extended regular expression PATTERN.
+expect_one_stderr_line() {
+  local code=$1 pattern=$2
+  shift 3
+  local got=0
+  "$@" </dev/null >"$work/.out" 2>"$work/.err" || got=$?
+  local lines
+  lines=$(wc -l <"$work/.err")
+  if [[ "$got" != "$code" ]]; then echo "exit code $got, wanted $code; stderr: $(head -c 300 "$work/.err")"; return 1; fi
+  if [[ "$lines" != 1 ]]; then echo "$lines lines on standard error: $(head -c 400 "$work/.err")"; return 1; fi
+  if ! grep -Eq -- "$pattern" "$work/.err"; then echo "standard error [$(cat "$work/.err")] does not match [$pattern]"; return 1; fi
+}
+
+# trace_ends_with_exit CODE TRACE -- COMMAND...: the command, run with --trace TRACE, exits with
+# CODE and its trace is whole, ending with the Exit line of that code.
+trace_ends_with_exit() {
+  local code=$1 trace=$2
+  shift 3
+  local got=0
+  "$@" --trace "$trace" </dev/null >"$work/.out" 2>"$work/.err" || got=$?
+  if [[ "$got" != "$code" ]]; then echo "exit code $got, wanted $code"; return 1; fi
+  if [[ ! -f "$trace" ]]; then echo "no trace written"; return 1; fi
+  if ! tail -n 1 "$trace" | grep -Eqx "\{\"t\": [0-9]+, \"op\": \"Exit\", \"args\": \[$code\]\}"; then
+    echo "the trace ends with [$(tail -n 1 "$trace")]"; return 1
+  fi
+}
+
+# --- A private X server ----------------------------------------------------------------------------
+
+# Starts Xvfb (default screen 1280x1024, or $1) and exports DISPLAY; skips the test (exit 0 with a
+# reason) only when Xvfb is not installed. The server is stopped at exit.
+start_xvfb() {
+  local screen="${1:-1280x1024}"
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed (Debian package xvfb); cannot test a real window"
+    exit 0
+  fi
+  : >"$work/.display"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/.display" 2>"$work/.xvfb.log" &
+  xvfb_pid=$!
+  local i
+  for ((i = 0; i < 500; i++)); do
+    [[ -s $work/.display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/.xvfb.log" >&2; fatal "Xvfb did not start"; }
+    sleep 0.01
+  done
+  [[ -s $work/.display ]] || fatal "Xvfb did not report its display"
+  export DISPLAY=":$(tr -d '\n' <"$work/.display")"
+}
+
+# The virtual length of a run: the time of the trace's last line ({"t": T, "op": "Exit", ...}).
+timeline_of() { tail -n 1 "$1" | sed -n 's/^{"t": \([0-9]*\), "op": "Exit".*/\1/p'; }
+
+# How many pauses of a run (from its trace) last at least $2 ms.
+long_pauses() {
+  grep -o '"op": "Pause", "args": \[[0-9]*\]' "$1" | grep -o '[0-9]*\]$' | tr -d ']' |
+    awk -v min="$2" '$1 >= min { n++ } END { print n + 0 }'
 }

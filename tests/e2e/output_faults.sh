@@ -1,17 +1,17 @@
 # Outputs that fail during the run: one line on standard error naming the file and the cause,
 # exit code 74 whatever the program's own code, and no file left that looks whole.
-source "$E2E_TOOLS/e2e_lib.bash"
+source "$E2E_TOOLS/lib.bash"
 
 FULL="No space left on device"
 
 # A small file system, filled up before the run, so the first block written fails. Mounting
 # needs privileges; without them these checks are skipped and /dev/full alone is used.
-FS="$E2E_WORK/fs"
+FS="$work/fs"
 mkdir -p "$FS"
 have_fs=0
 if mount -t tmpfs -o size=64k tmpfs "$FS" 2>/dev/null; then
   have_fs=1
-  trap 'umount "$FS" 2>/dev/null; rm -rf "$E2E_WORK"' EXIT
+  at_exit 'umount "$FS" 2>/dev/null'
   dd if=/dev/zero of="$FS/filler" bs=4k 2>/dev/null || true
 else
   echo "skip  the checks on a full file system: cannot mount a tmpfs here"
@@ -32,7 +32,7 @@ for prog in lintarshow torvashow; do
     "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --trace /dev/full
   # The program's own code is outranked: a start-up failure with a failed trace is still 74.
   check - "$prog with a failed trace and a failed start-up ends with 74" expect_one_stderr_line 74 \
-    "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --adapter none --trace /dev/full
+    "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --reject-driver CGA --trace /dev/full
   check record "$prog --record /dev/full ends with 74" expect_one_stderr_line 74 \
     "^$prog: cannot write /dev/full: $FULL$" -- "$bin" --headless --record /dev/full
 
@@ -56,10 +56,10 @@ snap_fault() {  # expected-line-pattern dir -- command...
   local pattern=$1 dir=$2
   shift 3
   expect_one_stderr_line 74 "$pattern" -- "$@" || return 1
-  tail -n 1 "$E2E_WORK/t.jsonl" | grep -qx '{"t": [0-9]*, "op": "Exit", "args": \[74\]}' ||
-    { echo "the trace ends with [$(tail -n 1 "$E2E_WORK/t.jsonl")]"; return 1; }
+  tail -n 1 "$work/t.jsonl" | grep -qx '{"t": [0-9]*, "op": "Exit", "args": \[74\]}' ||
+    { echo "the trace ends with [$(tail -n 1 "$work/t.jsonl")]"; return 1; }
   local left
-  left=$(find "$E2E_WORK" "$dir" -name '*.partial-*')
+  left=$(find "$work" "$dir" -name '*.partial-*')
   [ -z "$left" ] || { echo "left behind: $left"; return 1; }
 }
 if sanitized; then
@@ -68,45 +68,45 @@ else
   # Only 0, 1 and 2 inherited, and room for the trace, the probe of the snapshot directory and the
   # recording: the first snapshot finds none left.
   check - "a snapshot with no file descriptor left ends with 74" snap_fault \
-    "^lintarshow: cannot write $E2E_WORK/s1/0001-000000ms.png: Too many open files$" "$E2E_WORK/s1" -- \
+    "^lintarshow: cannot write $work/s1/0001-000000ms.png: Too many open files$" "$work/s1" -- \
     bash -c 'for fd in $(ls /proc/$$/fd); do ((fd > 2)) && eval "exec $fd>&-"; done; ulimit -n 5; exec "$@"' _ \
-    "$LINTARSHOW" --headless --trace "$E2E_WORK/t.jsonl" --record "$E2E_WORK/r.gif" --snapshots "$E2E_WORK/s1"
+    "$LINTARSHOW" --headless --trace "$work/t.jsonl" --record "$work/r.gif" --snapshots "$work/s1"
 fi
-mkdir -p "$E2E_WORK/s2/0003-008000ms.png"
+mkdir -p "$work/s2/0003-008000ms.png"
 check - "a directory in a snapshot's place ends with 74" snap_fault \
-  "^lintarshow: cannot write $E2E_WORK/s2/0003-008000ms.png: Is a directory$" "$E2E_WORK/s2" -- \
-  "$LINTARSHOW" --headless --trace "$E2E_WORK/t.jsonl" --snapshots "$E2E_WORK/s2"
+  "^lintarshow: cannot write $work/s2/0003-008000ms.png: Is a directory$" "$work/s2" -- \
+  "$LINTARSHOW" --headless --trace "$work/t.jsonl" --snapshots "$work/s2"
 check - "the snapshots before the fault are whole, none after it" expect_run 0 "0001-000000ms.png
 0002-004000ms.png
-0003-008000ms.png" "" -- ls "$E2E_WORK/s2"
+0003-008000ms.png" "" -- ls "$work/s2"
 
 # A reader that goes away (a pipe into `head`, a FIFO's reader) is a failed write, not a death by
 # SIGPIPE: the failure named, every other output finished, 74.
 broken_pipe() {  # how
-  rm -rf "$E2E_WORK/bp" && mkdir "$E2E_WORK/bp"
+  rm -rf "$work/bp" && mkdir "$work/bp"
   local code
   if [ "$1" = pipe ]; then
-    "$LINTARSHOW" --headless --record /dev/stdout --trace "$E2E_WORK/bp/t.jsonl" --snapshots "$E2E_WORK/bp/s" \
-      </dev/null 2>"$E2E_WORK/bp/err" | head -c 100 >/dev/null
+    "$LINTARSHOW" --headless --record /dev/stdout --trace "$work/bp/t.jsonl" --snapshots "$work/bp/s" \
+      </dev/null 2>"$work/bp/err" | head -c 100 >/dev/null
     code=${PIPESTATUS[0]}
-    grep -qx "lintarshow: cannot write /dev/stdout: Broken pipe" "$E2E_WORK/bp/err" ||
-      { echo "standard error: $(cat "$E2E_WORK/bp/err")"; return 1; }
+    grep -qx "lintarshow: cannot write /dev/stdout: Broken pipe" "$work/bp/err" ||
+      { echo "standard error: $(cat "$work/bp/err")"; return 1; }
   else
-    mkfifo "$E2E_WORK/bp/fifo"
-    head -c 100 <"$E2E_WORK/bp/fifo" >/dev/null &
-    "$LINTARSHOW" --headless --record "$E2E_WORK/bp/fifo" --trace "$E2E_WORK/bp/t.jsonl" \
-      --snapshots "$E2E_WORK/bp/s" </dev/null >/dev/null 2>"$E2E_WORK/bp/err"
+    mkfifo "$work/bp/fifo"
+    head -c 100 <"$work/bp/fifo" >/dev/null &
+    "$LINTARSHOW" --headless --record "$work/bp/fifo" --trace "$work/bp/t.jsonl" \
+      --snapshots "$work/bp/s" </dev/null >/dev/null 2>"$work/bp/err"
     code=$?
     wait
-    grep -qx "lintarshow: cannot write $E2E_WORK/bp/fifo: Broken pipe" "$E2E_WORK/bp/err" ||
-      { echo "standard error: $(cat "$E2E_WORK/bp/err")"; return 1; }
+    grep -qx "lintarshow: cannot write $work/bp/fifo: Broken pipe" "$work/bp/err" ||
+      { echo "standard error: $(cat "$work/bp/err")"; return 1; }
   fi
   [ "$code" = 74 ] || { echo "exit code $code"; return 1; }
-  tail -n 1 "$E2E_WORK/bp/t.jsonl" | grep -qx '{"t": [0-9]*, "op": "Exit", "args": \[74\]}' ||
-    { echo "the trace ends with [$(tail -n 1 "$E2E_WORK/bp/t.jsonl")]"; return 1; }
-  ls "$E2E_WORK/bp/s" | grep -q -- '-final\.png$' || { echo "no final snapshot"; return 1; }
+  tail -n 1 "$work/bp/t.jsonl" | grep -qx '{"t": [0-9]*, "op": "Exit", "args": \[74\]}' ||
+    { echo "the trace ends with [$(tail -n 1 "$work/bp/t.jsonl")]"; return 1; }
+  ls "$work/bp/s" | grep -q -- '-final\.png$' || { echo "no final snapshot"; return 1; }
   local left
-  left=$(find "$E2E_WORK/bp" -name '*.partial-*')
+  left=$(find "$work/bp" -name '*.partial-*')
   [ -z "$left" ] || { echo "left behind: $left"; return 1; }
 }
 check - "a pipe whose reader leaves ends with 74" broken_pipe pipe
@@ -114,10 +114,10 @@ check - "a FIFO whose reader leaves ends with 74" broken_pipe fifo
 
 # A file-size limit (ulimit -f) is a failed write (EFBIG), not a death by SIGXFSZ.
 check - "a recording beyond the file-size limit ends with 74" expect_one_stderr_line 74 \
-  "^lintarshow: cannot write $E2E_WORK/big.gif: File too large$" -- \
-  bash -c 'ulimit -f 100; exec "$@"' _ "$LINTARSHOW" --headless --record "$E2E_WORK/big.gif"
+  "^lintarshow: cannot write $work/big.gif: File too large$" -- \
+  bash -c 'ulimit -f 100; exec "$@"' _ "$LINTARSHOW" --headless --record "$work/big.gif"
 check - "no recording is left beyond the file-size limit" expect_run 0 "" "" -- \
-  find "$E2E_WORK" -maxdepth 1 -name 'big.gif*'
+  find "$work" -maxdepth 1 -name 'big.gif*'
 
 # Memory that runs out in the recorder (a large --record-scale under ulimit -v) is an output fault
 # with its line, the trace finished, never an abort. A sanitizer build cannot run under such a
@@ -125,10 +125,10 @@ check - "no recording is left beyond the file-size limit" expect_run 0 "" "" -- 
 LIMIT_KB=45000
 if bash -c "ulimit -v $LIMIT_KB; exec \"\$@\"" _ "$LINTARSHOW" --headless </dev/null >/dev/null 2>&1; then
   check - "a recording that runs out of memory ends with 74" snap_fault \
-    "^lintarshow: cannot write the recording $E2E_WORK/huge.gif: out of memory$" "$E2E_WORK" -- \
-    bash -c "ulimit -v $LIMIT_KB; exec \"\$@\"" _ "$LINTARSHOW" --headless --record "$E2E_WORK/huge.gif" \
-    --record-scale 4 --trace "$E2E_WORK/t.jsonl"
-  check - "no recording is left when memory ran out" expect_run 0 "" "" -- find "$E2E_WORK" -name 'huge.gif*'
+    "^lintarshow: cannot write the recording $work/huge.gif: out of memory$" "$work" -- \
+    bash -c "ulimit -v $LIMIT_KB; exec \"\$@\"" _ "$LINTARSHOW" --headless --record "$work/huge.gif" \
+    --record-scale 4 --trace "$work/t.jsonl"
+  check - "no recording is left when memory ran out" expect_run 0 "" "" -- find "$work" -name 'huge.gif*'
 else
   echo "skip  running out of memory: this build does not run within $LIMIT_KB KB of address space"
 fi

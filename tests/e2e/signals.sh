@@ -2,7 +2,7 @@
 # the next step of its timeline, through the normal way out: every output finished, exit code 130,
 # 143, 129 or 131. A second signal while the files are being finished changes nothing, and a stop
 # signal ends the wait for a FIFO's reader at the start.
-source "$E2E_TOOLS/e2e_lib.bash"
+source "$E2E_TOOLS/lib.bash"
 
 for prog in lintarshow torvashow; do
   bin=$LINTARSHOW
@@ -24,18 +24,18 @@ done
 # A FIFO nobody opens for reading holds the start in open(); a stop signal ends that wait with its
 # code, one line, and nothing made for the other outputs.
 fifo_wait() {  # signal code
-  rm -rf "$E2E_WORK/fw" && mkdir "$E2E_WORK/fw" && mkfifo "$E2E_WORK/fw/fifo"
-  "$LINTARSHOW" --headless --trace "$E2E_WORK/fw/t.jsonl" --snapshots "$E2E_WORK/fw/shots" \
-    --record "$E2E_WORK/fw/fifo" </dev/null >/dev/null 2>"$E2E_WORK/fw/err" &
+  rm -rf "$work/fw" && mkdir "$work/fw" && mkfifo "$work/fw/fifo"
+  "$LINTARSHOW" --headless --trace "$work/fw/t.jsonl" --snapshots "$work/fw/shots" \
+    --record "$work/fw/fifo" </dev/null >/dev/null 2>"$work/fw/err" &
   local pid=$!
   sleep 0.5
   kill -s "$1" "$pid"
   local got=0
   wait "$pid" || got=$?
-  [ "$got" = "$2" ] || { echo "exit code $got, wanted $2; stderr: $(cat "$E2E_WORK/fw/err")"; return 1; }
-  grep -qx "lintarshow: stopped while waiting for a reader of $E2E_WORK/fw/fifo" "$E2E_WORK/fw/err" ||
-    { echo "standard error: $(cat "$E2E_WORK/fw/err")"; return 1; }
-  [ "$(ls -A "$E2E_WORK/fw" | tr '\n' ' ')" = "err fifo " ] || { echo "left: $(ls -A "$E2E_WORK/fw")"; return 1; }
+  [ "$got" = "$2" ] || { echo "exit code $got, wanted $2; stderr: $(cat "$work/fw/err")"; return 1; }
+  grep -qx "lintarshow: stopped while waiting for a reader of $work/fw/fifo" "$work/fw/err" ||
+    { echo "standard error: $(cat "$work/fw/err")"; return 1; }
+  [ "$(ls -A "$work/fw" | tr '\n' ' ')" = "err fifo " ] || { echo "left: $(ls -A "$work/fw")"; return 1; }
 }
 check - "a FIFO without a reader: SIGINT ends the wait with 130" fifo_wait INT 130
 check - "a FIFO without a reader: SIGTERM ends the wait with 143" fifo_wait TERM 143

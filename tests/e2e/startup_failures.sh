@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # Every way graphics start-up can fail, on both programs: a rejected driver or font prints its one
-# line and exits 1; an adapter that cannot be started exits 1 silently. The trace still ends with
-# the exit record.
+# line and exits 1; an adapter that cannot be started exits 1 with nothing on standard output and
+# one line on standard error that says why. The trace still ends with the exit record.
 source "$E2E_TOOLS/lib.bash"
 
 for prog in "$LINTARSHOW" "$TORVASHOW"; do
   name="${prog##*/}"
 
-  for adapter in none mcga; do
+  # adapter | why, as standard error says it
+  for c in "none|detection found no graphics adapter, then opening CGA mode 0 failed: no adapter that shows the CGA modes is installed" \
+    "mcga|detection found the MCGA (best mode 5), then opening CGA mode 5 failed: the CGA driver has no mode 5"; do
+    IFS='|' read -r adapter why <<<"$c"
     trace="$work/$name-$adapter.jsonl"
     run "$prog" --adapter "$adapter" --trace "$trace"
     expect_eq "$rc" 1 "$name --adapter $adapter: exit code"
     expect_eq "$out" "" "$name --adapter $adapter: standard output"
-    expect_eq "$err" "" "$name --adapter $adapter: standard error"
+    expect_eq "$err" "$name: graphics could not be started: $why" "$name --adapter $adapter: standard error"
     check_trace_shape "$trace" 1
     [[ -z "$(trace_lines "$trace" DrawText)" ]] || fail "$name --adapter $adapter: drew text"
     run "$prog" --adapter "$adapter"
-    expect_eq "$rc:$out:$err" "1::" "$name --adapter $adapter without trace"
+    expect_eq "$rc:$out:$(wc -l <"$work/.err")" "1::1" "$name --adapter $adapter without trace"
   done
 
   # Each rejected registration, on the adapter that would use it and on the default one.

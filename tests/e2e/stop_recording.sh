@@ -1,11 +1,11 @@
 # A windowed run that is stopped: SIGINT ends it with 130, SIGTERM with 143, closing the window
 # with 0, each at once; the recording then holds what was shown until the stop and is valid.
-source "$E2E_TOOLS/xvfb.bash"
+source "$E2E_TOOLS/lib.bash"
 start_xvfb
 
 stop_run() {  # how expected-code
   local how=$1 expected=$2
-  local dir="$WORK/$how"
+  local dir="$work/$how"
   mkdir -p "$dir"
   local start; start=$(date +%s%N)
   "$LINTARSHOW" --record "$dir/run.gif" --trace "$dir/trace.jsonl" --snapshots "$dir/snaps" --window-scale 1 \
@@ -31,4 +31,4 @@ stop_run() {  # how expected-code
 stop_run INT 130
 stop_run TERM 143
 stop_run close 0
-echo "PASS"
+finish

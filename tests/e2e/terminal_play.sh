@@ -12,7 +12,7 @@ command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; 
 
 sock="e2e-terminal-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+at_exit 'tm kill-server 2>/dev/null'
 cols=160
 rows=60
 

@@ -1,14 +1,14 @@
 # Each program in a real X server: during its pauses the window, as the X server holds it, equals
 # the emulated screen scaled the documented way (sharp 4:3 scaling, letterboxed), in every mode,
 # also after the window is resized.
-source "$E2E_TOOLS/xvfb.bash"
+source "$E2E_TOOLS/lib.bash"
 start_xvfb
 SPEED=8
 
 run() {  # program adapter extra-window_check-options...
   local program=$1 adapter=$2; shift 2
   local bin=$LINTARSHOW; [[ $program == torvashow ]] && bin=$TORVASHOW
-  local dir="$WORK/$program-$adapter"
+  local dir="$work/$program-$adapter"
   mkdir -p "$dir"
   "$bin" --headless --adapter "$adapter" --trace "$dir/trace.jsonl" >/dev/null || fail "$program headless run"
   # Pauses that last 250 ms or more at this speed can be looked at; allow for a busy machine.
@@ -31,4 +31,4 @@ run lintarshow cga
 run lintarshow hercules --resize 720x700
 run torvashow ega
 run torvashow cga --resize 500x500
-echo "PASS"
+finish

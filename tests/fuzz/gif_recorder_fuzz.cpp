@@ -107,17 +107,13 @@ PIXEL_LOOP std::vector<uint32_t> ExpectedCanvas(int W, int H) {
   return out;
 }
 
-FILE* devNull = nullptr;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!devNull) devNull = std::fopen("/dev/null", "w");
   FuzzInput in{data, size};
   ResetMachine();
   ResetOutputFaults();
   ClearStopRequest();
-  machine.console.out = devNull;
   const auto adapter = static_cast<InstalledAdapter>(in.U8() % 7);
   machine.installed = adapter;
   const int scale = in.U8() % 8 == 1 ? 2 : 1;  // the larger canvas now and then: it is four times the work

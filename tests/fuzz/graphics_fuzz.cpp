@@ -273,17 +273,13 @@ void CheckScreen() {
   }
 }
 
-FILE* devNull = nullptr;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!devNull) devNull = std::fopen("/dev/null", "w");
   Input in{data, size};
   ResetMachine();
   touched.Clear();
   kept.Drop();
-  machine.console.out = devNull;  // console lines would otherwise flood the fuzzer's output
   machine.installed = static_cast<InstalledAdapter>(in.U8() % 7);
   const uint8_t rejects = in.U8();
   for (int i = 0; i < static_cast<int>(Registration::Count); ++i) machine.rejects[i] = (rejects >> i) & 1;

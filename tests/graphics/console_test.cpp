@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "displaykit/graphics/font_tables.h"
@@ -14,31 +15,24 @@ namespace {
 
 using namespace std::string_literals;
 
-// Console output captured in a temporary file (not a terminal).
+// A fresh machine whose console lines are observed (the host prints them; see the console printer).
 class ConsoleFile : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshMachine();
-    file_ = std::tmpfile();
-    ASSERT_NE(file_, nullptr);
-    machine.console.out = file_;
+    Observe();
   }
-  void TearDown() override {
-    machine.console.out = nullptr;
-    if (file_) std::fclose(file_);
-  }
-  std::string Written() {
-    std::fflush(file_);
-    std::rewind(file_);
+  // A fresh machine has no observers: attach the log again after opening a test screen.
+  void Observe() { log_ = std::make_unique<CallLog>(); }
+  std::string Written() const {
     std::string s;
-    int c;
-    while ((c = std::fgetc(file_)) != EOF) s += static_cast<char>(c);
+    for (const auto& line : log_->consoleLines) s += line + "\n";
     return s;
   }
-  FILE* file_ = nullptr;
+  std::unique_ptr<CallLog> log_;
 };
 
-TEST_F(ConsoleFile, LowIntensityWritesNoEscapeCodeIntoAFile) {
+TEST_F(ConsoleFile, LowIntensityMarksTheTextCells) {
   WriteConsoleLine("plain");
   SetLowIntensity();
   WriteConsoleLine("SORRY, ABORTED DUE TO INSTABILITY.");
@@ -49,7 +43,7 @@ TEST_F(ConsoleFile, LowIntensityWritesNoEscapeCodeIntoAFile) {
   EXPECT_EQ(machine.text.cells[2][0].attr, kTextNormal);
 }
 
-TEST_F(ConsoleFile, BytesPassUnchangedIntoAFile) {
+TEST_F(ConsoleFile, BytesReachTheObserversUnchanged) {
   const std::string text = "a\x01\x7f\xe9" "b";
   WriteConsoleLine(text);
   EXPECT_EQ(Written(), text + "\n");
@@ -80,7 +74,7 @@ TEST_F(ConsoleFile, LastRowScrolls) {
 
 TEST_F(ConsoleFile, LineIsDrawnOnTheGraphicsScreenAtTheCursorCell) {
   OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
-  machine.console.out = file_;
+  Observe();
   PlaceTextCursor(2, 3);
   WriteConsoleLine("Ab");
   WriteConsoleLine("c");
@@ -100,7 +94,6 @@ TEST_F(ConsoleFile, LineIsDrawnOnTheGraphicsScreenAtTheCursorCell) {
 
 TEST_F(ConsoleFile, CgaCellsAreEightRowsOfTheEightPixelFace) {
   OpenTestScreen(InstalledAdapter::Cga, AdapterKind::Cga, 2);
-  machine.console.out = file_;
   PlaceTextCursor(1, 2);
   SetLowIntensity();
   WriteConsoleLine("Q");
@@ -121,7 +114,6 @@ TEST_F(ConsoleFile, OpeningGraphicsHomesTheCursor) {
 
 TEST_F(ConsoleFile, TextScreenModeTwoClosesGraphicsAndClears) {
   OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
-  machine.console.out = file_;
   SetLowIntensity();
   WriteConsoleLine("x");
   SetTextScreen(2);
@@ -139,7 +131,7 @@ TEST_F(ConsoleFile, TextScreenModeTwoClosesGraphicsAndClears) {
 }
 
 TEST_F(ConsoleFile, ConsoleLineIsTracedAndObserved) {
-  CallLog log;
+  CallLog& log = *log_;
   WriteConsoleLine("EGA/VGAWrong graphics adapter: program terminated.");
   ASSERT_EQ(log.Calls("ConsoleLine").size(), 1u);
   EXPECT_EQ(log.Calls("ConsoleLine")[0].text, "EGA/VGAWrong graphics adapter: program terminated.");

@@ -226,6 +226,32 @@ TEST(FileSink, WritesThroughASymbolicLink) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.jsonl", "real"}));
 }
 
+// A link that names a descriptor's deleted file (/dev/stdout redirected into a file that an
+// earlier run renamed over) cannot be resolved to a name: the file is written through the link,
+// and the link itself is never replaced.
+TEST(FileSink, ALinkToADeletedFileIsWrittenThroughNotReplaced) {
+  ScratchDir dir;
+  const std::string file = dir / "out.jsonl";
+  { std::ofstream(file) << "an earlier, longer text"; }
+  const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  const std::string link = dir / "stdout";
+  std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(held), link);
+
+  FileSink sink;
+  std::string error;
+  ASSERT_TRUE(sink.Open(link, error)) << error;
+  sink.Write("new", 3);
+  ASSERT_TRUE(sink.Commit(error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  char text[64] = {};
+  EXPECT_EQ(::pread(held, text, sizeof text, 0), 3);
+  EXPECT_STREQ(text, "new");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"stdout"}));
+  ::close(held);
+}
+
 }  // namespace
 
 namespace {

@@ -45,7 +45,7 @@ class SnapshotWriterTest : public ::testing::Test {
 // the final picture on the way out.
 TEST_F(SnapshotWriterTest, APictureAtEveryPauseAndOneAtExit) {
   std::string error;
-  ASSERT_TRUE(snaps.Open(dir.path, kPhosphorGreen, error)) << error;
+  ASSERT_TRUE(snaps.Open(dir.path, error)) << error;
   AttachObserver(&snaps);
 
   SetDrawColour(14);
@@ -99,8 +99,9 @@ TEST_F(SnapshotWriterTest, APictureAtEveryPauseAndOneAtExit) {
 
 TEST_F(SnapshotWriterTest, HerculesPicturesShowThePhosphorColour) {
   OpenTestScreen(InstalledAdapter::Hercules, AdapterKind::Hercules, 0);
+  machine.phosphor = kPhosphorAmber;
   std::string error;
-  ASSERT_TRUE(snaps.Open(dir.path, kPhosphorAmber, error)) << error;
+  ASSERT_TRUE(snaps.Open(dir.path, error)) << error;
   AttachObserver(&snaps);
   DrawLine(0, 0, 719, 347);
   Pause(100);
@@ -115,7 +116,7 @@ TEST_F(SnapshotWriterTest, HerculesPicturesShowThePhosphorColour) {
 TEST_F(SnapshotWriterTest, OpenCreatesMissingDirectories) {
   const std::string nested = dir / "a/b/c";
   std::string error;
-  ASSERT_TRUE(snaps.Open(nested, kPhosphorGreen, error)) << error;
+  ASSERT_TRUE(snaps.Open(nested, error)) << error;
   struct stat st {};
   ASSERT_EQ(stat(nested.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -136,11 +137,11 @@ TEST_F(SnapshotWriterTest, OpenFailsWithOneLineNamingTheDirectory) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(snaps.Open(c.path, kPhosphorGreen, error));
+    EXPECT_FALSE(snaps.Open(c.path, error));
     EXPECT_EQ(error, "cannot write snapshots into " + c.path + ": " + c.cause);
   }
   std::string error;
-  EXPECT_FALSE(snaps.Open("", kPhosphorGreen, error));
+  EXPECT_FALSE(snaps.Open("", error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
 }
@@ -181,7 +182,7 @@ TEST_F(SnapshotWriterTest, AFailedPictureIsAFaultOfTheRunAndStopsTheSeries) {
     ClearStopRequest();
     SnapshotWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.Open(sub, kPhosphorGreen, error)) << error;
+    ASSERT_TRUE(writer.Open(sub, error)) << error;
     AttachObserver(&writer);
     Pause(100);
     c.spoil(sub);
@@ -210,7 +211,7 @@ TEST_F(SnapshotWriterTest, AFailedPictureIsAFaultOfTheRunAndStopsTheSeries) {
 TEST_F(SnapshotWriterTest, AbandonRemovesTheDirectoriesOpenMade) {
   std::filesystem::create_directory(dir / "kept");
   std::string error;
-  ASSERT_TRUE(snaps.Open(dir / "kept/new/deeper", kPhosphorGreen, error)) << error;
+  ASSERT_TRUE(snaps.Open(dir / "kept/new/deeper", error)) << error;
   snaps.Abandon();
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept"});
   EXPECT_TRUE(std::filesystem::is_empty(dir / "kept"));

@@ -15,15 +15,22 @@
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/runtime.h"
-#include "support/test_support.h"
+#include "host/console_printer.h"
 #include "host/terminal_screen.h"
 #include "host/test_pty.h"
+#include "support/test_support.h"
 
 namespace {
 
-PresenterSettings Fast() { return {"test", InstalledAdapter::Ega, 1000.0, false, 0}; }
+const PresenterSettings kSettings{"test", InstalledAdapter::Ega, false, 0};
 
 bool Lit(const BlockCell& c) { return (c.glyph != U' ' && c.fg != 0) || c.bg != 0; }
+
+Picture Screenshot() {
+  Picture p;
+  CapturePicture(machine, p);
+  return p;
+}
 
 // An 80 x 30 terminal of 2:1 cells holds the 4:3 picture exactly: the EGA screen's 350 rows
 // fall on 30 rows of cells, 60 rows of quadrant samples.
@@ -36,15 +43,13 @@ class TerminalPresenterTest : public ::testing::Test {
   void TearDown() override { ResetMachine(); }
   Pty pty{80, 30};
   TerminalScreen screen{80, 30};
+  SteadyPlayerClock clock;
 };
 
-// Each pause is long enough (at speed 1) that no frame is overdue when it is due to be sent.
-TEST_F(TerminalPresenterTest, FramesOnlyWhenTimeAdvancesAndOnlyWhatChanged) {
-  TerminalPresenter p;
+TEST_F(TerminalPresenterTest, SendsOnlyWhatChangedAndGivesTheTerminalBack) {
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, -1, false});
   std::string error;
-  ASSERT_TRUE(p.Open({"test", InstalledAdapter::Ega, 1.0, false, 0}, TerminalChoice::Blocks, error,
-                     {pty.slave, -1, false}))
-      << error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
   EXPECT_EQ(p.Protocol(), TerminalProtocol::Blocks);
   screen.Feed(pty.ReadAll());
   EXPECT_TRUE(screen.modes["?1049"]);
@@ -54,8 +59,7 @@ TEST_F(TerminalPresenterTest, FramesOnlyWhenTimeAdvancesAndOnlyWhatChanged) {
   SetDrawColour(15);
   DrawLine(0, 0, 639, 0);
   DrawLine(0, 349, 639, 349);
-  EXPECT_EQ(pty.ReadAll(), "");  // drawing alone sends nothing
-  p.OnAdvance(machine, 0, 150, AdvanceKind::Pause);
+  p.Show(Screenshot(), {});
   screen.Feed(pty.ReadAll());
   EXPECT_EQ(p.FramesSent(), 1);
   for (int c = 0; c < 80; ++c) {
@@ -65,18 +69,18 @@ TEST_F(TerminalPresenterTest, FramesOnlyWhenTimeAdvancesAndOnlyWhatChanged) {
     ASSERT_FALSE(Lit(screen.At(c, 15))) << c;
   }
 
-  p.OnAdvance(machine, 150, 150, AdvanceKind::CursorDelay);
+  p.Show(Screenshot(), {});
   EXPECT_EQ(pty.ReadAll(), "");  // the same screen: nothing is sent
   EXPECT_EQ(p.FramesSent(), 1);
 
   DrawLine(321, 175, 321, 175);  // one pixel
   screen.written = 0;
-  p.OnAdvance(machine, 300, 150, AdvanceKind::Pause);
+  p.Show(Screenshot(), {});
   screen.Feed(pty.ReadAll());
   EXPECT_EQ(screen.written, 1);
   EXPECT_TRUE(Lit(screen.At(80 * 321 / 640, 30 * 175 / 350)));
 
-  p.OnExit(machine, 0);
+  p.Close();
   screen.Feed(pty.ReadAll());
   EXPECT_FALSE(p.Active());
   ASSERT_GE(screen.modeOrder.size(), 3u);
@@ -84,28 +88,65 @@ TEST_F(TerminalPresenterTest, FramesOnlyWhenTimeAdvancesAndOnlyWhatChanged) {
   EXPECT_EQ(last, (std::vector<std::string>{"?7h", "?25h", "?1049l"}));
 }
 
-// A frame whose time is over before it could be sent (a slow link, a fast speed) is left out;
-// the next frame brings the terminal up to date with everything that changed.
-TEST_F(TerminalPresenterTest, AnOverdueFrameIsLeftOutAndTheNextCarriesItsChanges) {
-  TerminalPresenter p;
+// The status is the title, and the bottom row where the picture leaves one free; the help is
+// text over the picture until it is taken away, when the picture is sent whole again.
+TEST_F(TerminalPresenterTest, StatusAndHelpAreShownOverAndBesideThePicture) {
+  Pty tall(80, 32);
+  tall.MakeRaw();
+  TerminalScreen big(80, 32);
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {tall.slave, -1, false});
   std::string error;
-  ASSERT_TRUE(p.Open(Fast(), TerminalChoice::Blocks, error, {pty.slave, -1, false})) << error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
+  p.Show(Screenshot(), {});
+  PlayerStatus status;
+  status.text = "test \u00b7 EGA 640\u00d7350 \u00b7 scene 1/2";
+  p.SetStatus(status);
+  big.Feed(tall.ReadAll());
+  EXPECT_EQ(big.title, status.text);
+  std::string bottom;
+  for (int c = 0; c < 5; ++c) bottom += static_cast<char>(big.At(c, 31).glyph);
+  EXPECT_EQ(bottom, "test ");
+
+  Overlay help;
+  help.help = {"Space           pause / resume"};
+  p.Show(Screenshot(), help);
+  big.Feed(tall.ReadAll());
+  bool found = false;
+  for (int r = 0; r < 32 && !found; ++r) {
+    std::string row;
+    for (int c = 0; c < 80; ++c) row += static_cast<char>(big.At(c, r).glyph & 0x7F);
+    found = row.find("Space           pause / resume") != std::string::npos;
+  }
+  EXPECT_TRUE(found);
+  big.written = 0;
+  p.Show(Screenshot(), {});
+  big.Feed(tall.ReadAll());
+  EXPECT_GE(big.written, 80 * 30) << "the picture is sent whole again";
+  p.Close();
+}
+
+// Keys come back in the shared vocabulary: an arrow's sequence, a lone Escape, characters.
+TEST_F(TerminalPresenterTest, KeysAreReadDuringAWait) {
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, pty.slave, false});
+  std::string error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
   pty.ReadAll();
-  p.OnAdvance(machine, 0, 1, AdvanceKind::Pause);
-  screen.Feed(pty.ReadAll());
-  SetDrawColour(15);
-  DrawLine(0, 0, 639, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  p.OnAdvance(machine, 1, 1, AdvanceKind::CursorDelay);  // due 2 microseconds after the start
-  EXPECT_EQ(pty.ReadAll(), "");
-  EXPECT_EQ(p.FramesSent(), 1);
-  DrawLine(0, 349, 639, 349);
-  p.OnAdvance(machine, 100000, 1, AdvanceKind::Pause);  // due 100 ms after the start
-  screen.Feed(pty.ReadAll());
-  EXPECT_EQ(p.FramesSent(), 2);
-  EXPECT_EQ(screen.At(10, 0).glyph, U'▀');
-  EXPECT_EQ(screen.At(10, 29).glyph, U'▄');
-  p.Restore();
+  ASSERT_EQ(write(pty.master, "\x1b[1;2C", 6), 6);
+  std::vector<InputEvent> input;
+  p.Wait(clock.Now() + std::chrono::seconds(2), clock, input);
+  ASSERT_EQ(input.size(), 1u);
+  EXPECT_EQ(input[0].key, (KeyPress{Key::Right, 0, true}));
+  ASSERT_EQ(write(pty.master, "\x1b", 1), 1);
+  input.clear();
+  p.Wait(clock.Now() + std::chrono::seconds(2), clock, input);
+  ASSERT_EQ(input.size(), 1u);
+  EXPECT_EQ(input[0].key.key, Key::Escape);
+  ASSERT_EQ(write(pty.master, " q", 2), 2);
+  input.clear();
+  p.Wait(clock.Now() + std::chrono::seconds(2), clock, input);
+  ASSERT_EQ(input.size(), 2u);
+  EXPECT_EQ(input[1].key, CharKey('q'));
+  p.Close();
 }
 
 // A pipe with room for a whole frame of graphics, read by the test (forced protocols play into
@@ -136,21 +177,21 @@ TEST_F(TerminalPresenterTest, GraphicsSendOnlyTheChangedPart) {
     OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
     SetDrawColour(14);
     for (int y = 0; y < 350; y += 7) DrawLine(0, static_cast<int16_t>(y), 639, static_cast<int16_t>(349 - y));
-    TerminalPresenter p;
+    TerminalPresenter p(choice, nullptr, {out.fds[1], -1, false});
     std::string error;
-    ASSERT_TRUE(p.Open(Fast(), choice, error, {out.fds[1], -1, false})) << error;
+    ASSERT_TRUE(p.Open(kSettings, error)) << error;
     out.ReadAll();
-    p.OnAdvance(machine, 0, 10, AdvanceKind::Pause);
+    p.Show(Screenshot(), {});
     const size_t whole = out.ReadAll().size();
     DrawLine(600, 20, 601, 20);
-    p.OnAdvance(machine, 100000, 10, AdvanceKind::Pause);  // due 100 ms after the first
+    p.Show(Screenshot(), {});
     const std::string change = out.ReadAll();
     EXPECT_GT(whole, 5000u) << ProtocolName(p.Protocol());
     EXPECT_GT(change.size(), 0u) << ProtocolName(p.Protocol());
     EXPECT_LT(change.size() * 20, whole) << ProtocolName(p.Protocol());
-    p.OnAdvance(machine, 200000, 10, AdvanceKind::Pause);
+    p.Show(Screenshot(), {});
     EXPECT_EQ(out.ReadAll(), "") << ProtocolName(p.Protocol());
-    p.Restore();
+    p.Close();
     const std::string back = out.ReadAll();
     EXPECT_NE(back.find("\x1b[?25h"), std::string::npos);
     if (choice == TerminalChoice::Kitty) {
@@ -162,46 +203,44 @@ TEST_F(TerminalPresenterTest, GraphicsSendOnlyTheChangedPart) {
 TEST_F(TerminalPresenterTest, ConsoleLinesAreHeldBackAndPrintedInOrderAfterwards) {
   FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
-  machine.console.out = out;
+  ConsolePrinter printer(out);
+  AttachObserver(&printer);
   {
-    TerminalPresenter p;
+    TerminalPresenter p(TerminalChoice::Blocks, &printer, {pty.slave, -1, true});
     std::string error;
-    ASSERT_TRUE(p.Open(Fast(), TerminalChoice::Blocks, error, {pty.slave, -1, true})) << error;
-    AttachObserver(&p);
+    ASSERT_TRUE(p.Open(kSettings, error)) << error;
     WriteConsoleLine("first line");
     SetLowIntensity();
     WriteConsoleLine("second line");
     std::fflush(out);
     EXPECT_EQ(std::ftell(out), 0);  // nothing yet
     EXPECT_EQ(machine.text.cells[0][0].ch, 'f');  // the emulated screen shows them as always
-    p.Restore();
-    DetachObserver(&p);
-    EXPECT_EQ(machine.console.out, out);
+    p.Close();
   }
+  DetachObserver(&printer);
   std::rewind(out);
   char buf[64] = {};
-  size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, out);
   EXPECT_EQ(std::string(buf, n), "first line\nsecond line\n");
   std::fclose(out);
-  machine.console.out = nullptr;
 }
 
-// A resize during a pause refits at once: the whole picture again, at the new size.
+// A resize during a wait refits at once: the whole picture again, at the new size.
 TEST_F(TerminalPresenterTest, ResizeRefitsDuringAWait) {
-  TerminalPresenter p;
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, -1, true});
   std::string error;
-  ASSERT_TRUE(p.Open({"test", InstalledAdapter::Ega, 1.0, false, 0}, TerminalChoice::Blocks, error,
-                     {pty.slave, -1, true}))
-      << error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
   SetDrawColour(15);
   DrawLine(0, 0, 639, 0);
+  p.Show(Screenshot(), {});
   std::thread resize([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     winsize ws{15, 40, 0, 0};
     ioctl(pty.master, TIOCSWINSZ, &ws);
     kill(getpid(), SIGWINCH);
   });
-  p.OnAdvance(machine, 0, 250, AdvanceKind::Pause);
+  std::vector<InputEvent> input;
+  p.Wait(clock.Now() + std::chrono::milliseconds(250), clock, input);
   resize.join();
   const std::string all = pty.ReadAll();
   const size_t refit = all.rfind("\x1b[2J");
@@ -209,9 +248,9 @@ TEST_F(TerminalPresenterTest, ResizeRefitsDuringAWait) {
   ASSERT_GT(refit, all.find("\x1b[2J"));  // cleared again after the first frame
   TerminalScreen small(40, 15);
   small.Feed(all.substr(refit));
-  EXPECT_EQ(small.written, 40 * 15);
+  EXPECT_GE(small.written, 40 * 14);
   for (int c = 0; c < 40; ++c) EXPECT_EQ(small.At(c, 0).glyph, U'▀') << c;
-  p.Restore();
+  p.Close();
 }
 
 // The reader of the output went away: the run stops with 141 instead of dying of SIGPIPE.
@@ -221,14 +260,14 @@ TEST(TerminalPresenter, ClosedOutputStopsTheRunWith141) {
         OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
         int fds[2];
         if (pipe(fds) != 0) std::_Exit(3);
-        TerminalPresenter p;
+        TerminalPresenter p(TerminalChoice::Blocks, nullptr, {fds[1], -1, true});
         std::string error;
-        if (!p.Open(Fast(), TerminalChoice::Blocks, error, {fds[1], -1, true})) std::_Exit(4);
+        if (!p.Open(kSettings, error)) std::_Exit(4);
         close(fds[0]);
         SetDrawColour(15);
         DrawLine(0, 0, 639, 349);
-        p.OnAdvance(machine, 0, 10, AdvanceKind::Pause);
-        p.Restore();
+        p.Show(Screenshot(), {});
+        p.Close();
         std::_Exit(StopRequested() && RequestedStopCode() == kExitBrokenPipe ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -237,13 +276,15 @@ TEST(TerminalPresenter, ClosedOutputStopsTheRunWith141) {
 TEST(TerminalPresenter, WithoutATerminalOnlyAForcedProtocolPlays) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  TerminalPresenter p;
   std::string error;
-  EXPECT_FALSE(p.Open(Fast(), TerminalChoice::Auto, error, {fds[1], -1, false}));
+  TerminalPresenter automatic(TerminalChoice::Auto, nullptr, {fds[1], -1, false});
+  EXPECT_FALSE(automatic.Available(error));
   EXPECT_EQ(error, "standard output is not a terminal");
-  EXPECT_TRUE(p.Open(Fast(), TerminalChoice::Sixel, error, {fds[1], -1, false}));
-  EXPECT_EQ(p.Protocol(), TerminalProtocol::Sixel);
-  p.Restore();
+  TerminalPresenter forced(TerminalChoice::Sixel, nullptr, {fds[1], -1, false});
+  EXPECT_TRUE(forced.Available(error));
+  EXPECT_TRUE(forced.Open(kSettings, error));
+  EXPECT_EQ(forced.Protocol(), TerminalProtocol::Sixel);
+  forced.Close();
   close(fds[0]);
   close(fds[1]);
 }

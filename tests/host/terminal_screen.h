@@ -1,6 +1,6 @@
 // A small terminal for the terminal tests: it applies cursor moves (CSI row;col H), 24-bit SGR
 // colours and UTF-8 text to a grid of cells, counts what it was sent, and notes the modes that
-// were set and reset. Other sequences (graphics, clears) are skipped.
+// were set and reset and the window title. Other sequences (graphics, clears) are skipped.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct TerminalScreen {
   int written = 0;                  // cells written
   std::map<std::string, bool> modes;  // "?25" -> on, from CSI ? n h / l
   std::vector<std::string> modeOrder;  // every mode change in order, as "?25h"
+  std::string title;                   // the last window title set (OSC 2)
 
   TerminalScreen(int c, int r) : cols(c), rows(r), cells(static_cast<size_t>(c) * r) {}
 
@@ -40,6 +41,12 @@ struct TerminalScreen {
           if (j >= s.size()) return;
           Csi(std::string(s.substr(i + 2, j - i - 2)), s[j]);
           i = j + 1;
+        } else if (kind == ']') {  // OSC up to BEL or ST: the title is kept
+          size_t end = s.find_first_of("\x07\x1b", i + 2);
+          if (end == std::string_view::npos) return;
+          const std::string osc(s.substr(i + 2, end - i - 2));
+          if (osc.rfind("2;", 0) == 0) title = osc.substr(2);
+          i = end + (s[end] == '\x07' ? 1 : 2);
         } else if (kind == '_' || kind == 'P') {  // APC or DCS up to ST
           size_t end = s.find("\x1b\\", i + 2);
           if (end == std::string_view::npos) return;

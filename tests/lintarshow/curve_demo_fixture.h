@@ -1,6 +1,6 @@
 // Start-up of the curve demonstration for tests: a fresh machine with the adapter installed,
 // fresh program records, InitCurveDemo, and the colour screen open (as the script has it before
-// its first scene).
+// its first scene); plot snapshots and expectations; frames and piece lists built by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "displaykit/adapter_profile.h"
@@ -15,6 +16,7 @@
 #include "lintarshow/curve_script.h"
 #include "lintarshow/demo_state.h"
 #include "lintarshow/frame_drawing.h"
+#include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
 #include "support/test_support.h"
 
@@ -155,6 +157,43 @@ inline void ExpectPlot(const std::vector<LoggedCall>& calls, const PlotSnapshot&
       ASSERT_EQ(chain[k][1], chain[k - 1][3]);
     }
   }
+}
+
+// Piece lists as (tStart, tEnd) pairs, taken from the arena and read back.
+using Pieces = std::vector<std::pair<double, double>>;
+
+inline Pieces PiecesOf(const CurvePiece* head) {
+  Pieces out;
+  for (const CurvePiece* p = head; p; p = p->next) out.emplace_back(p->tStart, p->tEnd);
+  return out;
+}
+
+inline CurvePiece* MakeList(const Pieces& pieces) {
+  CurvePiece* head = nullptr;
+  CurvePiece* last = nullptr;
+  for (const auto& [tStart, tEnd] : pieces) {
+    CurvePiece* p = TakeCurvePiece();
+    p->tStart = tStart;
+    p->tEnd = tEnd;
+    (last ? last->next : head) = p;
+    last = p;
+  }
+  return head;
+}
+
+// A fitted-looking frame (level 1) with these window values and pieces, taken from the arena.
+inline PlotFrame* MakeParent(double xLeft, double yTop, double xScale, double yScale, double step,
+                      const Pieces& curve1, const Pieces& curve2 = {}) {
+  PlotFrame* p = TakePlotFrame();
+  p->xLeft = xLeft;
+  p->yTop = yTop;
+  p->xScale = xScale;
+  p->yScale = yScale;
+  p->paramStep = step;
+  p->level = 1;
+  p->curves[1] = MakeList(curve1);
+  p->curves[2] = MakeList(curve2);
+  return p;
 }
 
 }  // namespace lintarshow

@@ -432,6 +432,43 @@ TEST(RunCurveDemo, PanelsOfTheEnlargementScenes) {
   }
 }
 
+// At every pause the script knows which frame's plot it shows: none on a panel screen, the
+// screen's frame after each plot, the child after each enlargement, the redrawn third one last.
+TEST(RunCurveDemo, KnowsThePlotOnShowAtEveryPause) {
+  FreshCurveDemo(InstalledAdapter::Ega);
+  struct Watch : MachineObserver {
+    std::vector<PlotFrame*> onShow;
+    std::vector<PlotFrame*> zoom;
+    std::vector<PlotFrame*> scene;
+    void OnAdvance(const Machine&, int64_t, int32_t, AdvanceKind kind) override {
+      if (kind != AdvanceKind::Pause) return;
+      onShow.push_back(scriptScreen.plotOnShow);
+      zoom.push_back(plotState.zoomFrame);
+      scene.push_back(plotState.sceneFrame);
+    }
+  } watch;
+  AttachObserver(&watch);
+  RunCurveDemo();
+  DetachObserver(&watch);
+  ASSERT_EQ(watch.onShow.size(), std::size(kPauses));
+  for (size_t k = 0; k < watch.onShow.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "pause " << k);
+    const int i = static_cast<int>(k);
+    const bool plot = i == kRectangularPlot || i == kPolarPlot || i == kParametricPlot || i == kSectionPlot ||
+                      i == kSectionEnlarged || i == kCurvePairPlot || (i >= kPairEnlarged[0] && i <= kPairEnlarged[2]) ||
+                      i == kRedrawn || i == kLastScreen;
+    if (!plot) {
+      EXPECT_EQ(watch.onShow[k], nullptr);
+    } else if (i <= kSectionEnlarged) {
+      EXPECT_EQ(watch.onShow[k], watch.scene[k]);
+    } else {
+      EXPECT_EQ(watch.onShow[k], watch.zoom[k]);
+    }
+  }
+  ResetCurveDemo();
+  EXPECT_EQ(scriptScreen.plotOnShow, nullptr);
+}
+
 TEST(InitCurveDemo, SetsUpThePlotStateLastWithTheReadoutHook) {
   FreshCurveDemo(InstalledAdapter::Cga);
   InitCurveDemo();

@@ -196,6 +196,32 @@ TEST(DemoScreens, LabelsAfterTheFrameAtTheirTextRows) {
   }
 }
 
+// The frame drawn again with the labels of its curve family is the screen's picture, call for call.
+TEST(DemoScreens, WriteScreenLabelsDrawsTheScreenAgainWithTheFrame) {
+  for (InstalledAdapter adapter : kPlotAdapters) {
+    for (const ScreenCase& s : Screens()) {
+      SCOPED_TRACE(AdapterName(adapter) + " " + s.name);
+      StartCurveDemo(adapter);
+      CallLog shown;
+      s.show();
+      const std::vector<LoggedCall> first = shown.calls;
+      shown.Clear();
+      DrawFrame(*plotState.sceneFrame);
+      WriteScreenLabels();
+      ASSERT_EQ(shown.calls.size(), first.size());
+      for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(shown.calls[i].op, first[i].op) << i;
+        EXPECT_EQ(shown.calls[i].args, first[i].args) << i;
+        EXPECT_EQ(shown.calls[i].text, first[i].text) << i;
+      }
+    }
+  }
+  plotState.curveFamily = 0;
+  CallLog none;
+  WriteScreenLabels();
+  EXPECT_TRUE(none.calls.empty()) << "no screen has family 0";
+}
+
 TEST(DemoScreens, TheParametricPlotIsFittedTo640ColumnsOnHercules) {
   StartCurveDemo(InstalledAdapter::Hercules);
   CallLog log;

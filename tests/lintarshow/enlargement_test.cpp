@@ -16,42 +16,6 @@
 namespace lintarshow {
 namespace {
 
-using Pieces = std::vector<std::pair<double, double>>;
-
-Pieces PiecesOf(const CurvePiece* head) {
-  Pieces out;
-  for (const CurvePiece* p = head; p; p = p->next) out.emplace_back(p->tStart, p->tEnd);
-  return out;
-}
-
-CurvePiece* MakeList(const Pieces& pieces) {
-  CurvePiece* head = nullptr;
-  CurvePiece* last = nullptr;
-  for (const auto& [tStart, tEnd] : pieces) {
-    CurvePiece* p = TakeCurvePiece();
-    p->tStart = tStart;
-    p->tEnd = tEnd;
-    (last ? last->next : head) = p;
-    last = p;
-  }
-  return head;
-}
-
-// A fitted-looking parent on the EGA colour screen (maxX 639, maxY 349).
-PlotFrame* MakeParent(double xLeft, double yTop, double xScale, double yScale, double step,
-                      const Pieces& curve1, const Pieces& curve2 = {}) {
-  PlotFrame* p = TakePlotFrame();
-  p->xLeft = xLeft;
-  p->yTop = yTop;
-  p->xScale = xScale;
-  p->yScale = yScale;
-  p->paramStep = step;
-  p->level = 1;
-  p->curves[1] = MakeList(curve1);
-  p->curves[2] = MakeList(curve2);
-  return p;
-}
-
 class EnlargeFrameTest : public ::testing::Test {
  protected:
   void SetUp() override { StartCurveDemo(InstalledAdapter::Ega); }
@@ -209,6 +173,43 @@ TEST_F(EnlargeFrameTest, ReEnlargingTheSameParentReusesTheArenaAndEnlargingTheCh
   }
 }
 
+// The count before an enlargement is what EnlargeFrame then takes at its peak: the spare of the
+// last curve goes back, so one record fewer stays taken. The window it reports is the child's.
+TEST_F(EnlargeFrameTest, TheRecordCountAndTheWindowAreThoseOfTheEnlargementToCome) {
+  struct Case {
+    const char* what;
+    Pieces curve1, curve2;
+    int16_t boxX, boxY;
+    int32_t records;
+  };
+  const Case cases[] = {
+      {"no curve in the window: the frame and both heads", {{0.5, 50}}, {{230, 240}}, 100, 50, 3},
+      {"one run each", {{110, 120}}, {{90, 240}}, 100, 50, 5},
+      {"three runs of curve 1 over three parent pieces", {{95, 105}, {110, 120}, {200, 240}}, {{0.5, 10}}, 100, 50, 6},
+      {"the same curves seen from another box", {{95, 105}, {110, 120}, {200, 240}}, {{0.5, 10}}, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPlotArena();
+    plotState.curveFamily = 5;
+    plotState.curveCount = 2;
+    PlotFrame* frame = MakeParent(0.0, 100.0, 1.0, 1.0, 1.0, c.curve1, c.curve2);
+    const PlotFrame window = EnlargedWindow(*frame, c.boxX, c.boxY, 5.0);
+    const int32_t count = EnlargementRecordCount(*frame, c.boxX, c.boxY, 5.0);
+    EXPECT_EQ(count, c.records);
+    const int32_t before = PlotArenaRecordsInUse();
+    EnlargeFrame(frame, c.boxX, c.boxY, 5.0);
+    EXPECT_EQ(PlotArenaRecordsInUse(), before + count - 1);
+    EXPECT_EQ(window.xLeft, frame->xLeft);
+    EXPECT_EQ(window.yTop, frame->yTop);
+    EXPECT_EQ(window.xScale, frame->xScale);
+    EXPECT_EQ(window.yScale, frame->yScale);
+    EXPECT_EQ(window.paramStep, frame->paramStep);
+    EXPECT_EQ(window.level, frame->level);
+    EXPECT_EQ(plotState.enlargedFrame, frame) << "counting left enlargedFrame alone";
+  }
+}
+
 TEST_F(EnlargeFrameTest, ALevelZeroFrameIsRefusedWithThreeLowIntensityLinesAndNoRedraw) {
   plotState.curveFamily = 5;
   plotState.curveCount = 1;
@@ -222,12 +223,8 @@ TEST_F(EnlargeFrameTest, ALevelZeroFrameIsRefusedWithThreeLowIntensityLinesAndNo
   DrawFrame(*frame);
   const std::vector<uint8_t> pixels = machine.screen.pixels;
 
-  FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  machine.console.out = out;
   CallLog log;
   EnlargeFrame(frame, 100, 50, 5.0);
-  machine.console.out = nullptr;
 
   EXPECT_EQ(frame, original);
   EXPECT_EQ(frame->child, earlierChild) << "the earlier child is not released";
@@ -244,14 +241,6 @@ TEST_F(EnlargeFrameTest, ALevelZeroFrameIsRefusedWithThreeLowIntensityLinesAndNo
   EXPECT_TRUE(machine.console.lowIntensity);
   EXPECT_EQ(log.consoleLines[2], "Sorry.  Press <Enter> to return to main menu.");
 
-  std::rewind(out);
-  std::string written;
-  for (int ch = std::fgetc(out); ch != EOF; ch = std::fgetc(out)) written += static_cast<char>(ch);
-  std::fclose(out);
-  EXPECT_EQ(written,
-            "This frame was created using different K values.\n"
-            "Trying to manipulate it would produce unpredictable results.\n"
-            "Sorry.  Press <Enter> to return to main menu.\n");
   // The console lines show in the first three text rows of the graphics screen (14 pixels each
   // on EGA); below them the plot stays as it was.
   const size_t textRows = static_cast<size_t>(3 * 14 * machine.screen.width);

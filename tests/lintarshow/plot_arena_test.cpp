@@ -103,5 +103,56 @@ TEST_F(PlotArenaTest, TheHeapIsTakenOnlyWhenABlockIsFull) {
   EXPECT_EXIT(TakeCurvePiece(), ::testing::ExitedWithCode(203), "heap overflow");
 }
 
+// Whether takes can be met: first by the slots of the blocks the arena has (a release keeps its
+// blocks), then by new blocks while the heap limit allows them, to the byte.
+TEST_F(PlotArenaTest, TellsWhetherTakesCanBeMetBeforeTheyAre) {
+  const int64_t block = static_cast<int64_t>(sizeof(PlotArenaBlock) + kPlotArenaSlotBytes * kPlotArenaSlotsPerBlock);
+  std::vector<PlotFrame*> frames;
+  for (int i = 0; i < kPlotArenaSlotsPerBlock + 2; ++i) frames.push_back(TakePlotFrame());  // two blocks
+  const int32_t freeNow = 2 * kPlotArenaSlotsPerBlock - PlotArenaRecordsInUse();
+  struct Case {
+    const char* what;
+    int64_t heapAbove;  // the limit above what is taken; -1 for no limit
+    int32_t records;
+    const void* releasedFirst;
+    bool can;
+  };
+  const Case cases[] = {
+      {"no limit", -1, 1000, nullptr, true},
+      {"the free slots of the last block", 0, freeNow, nullptr, true},
+      {"one more needs a block", 0, freeNow + 1, nullptr, false},
+      {"a block one byte short", block - 1, freeNow + 1, nullptr, false},
+      {"exactly one block", block, freeNow + kPlotArenaSlotsPerBlock, nullptr, true},
+      {"two blocks' worth with one", block, freeNow + kPlotArenaSlotsPerBlock + 1, nullptr, false},
+      {"after giving back the second block's records", 0, kPlotArenaSlotsPerBlock, frames[16], true},
+      {"after giving back everything but the first record", 0, 2 * kPlotArenaSlotsPerBlock - 1, frames[1], true},
+      {"... and not one more", 0, 2 * kPlotArenaSlotsPerBlock, frames[1], false},
+      {"a record not taken is no release", 0, freeNow + 1, &block, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.heapLimit = c.heapAbove < 0 ? -1 : machine.heapTaken + c.heapAbove;
+    EXPECT_EQ(PlotArenaCanTake(c.records, c.releasedFirst), c.can);
+  }
+  machine.heapLimit = machine.heapTaken + block;
+  ASSERT_TRUE(PlotArenaCanTake(freeNow + kPlotArenaSlotsPerBlock));
+  for (int i = 0; i < freeNow + kPlotArenaSlotsPerBlock; ++i) TakeCurvePiece();  // met without a stop
+  EXPECT_EQ(machine.heapTaken, machine.heapLimit);
+  EXPECT_FALSE(PlotArenaCanTake(1));
+}
+
+TEST_F(PlotArenaTest, ReleasingTheWholeArenaKeepsItsBlocksForTheNextTakes) {
+  PlotFrame* first = TakePlotFrame();
+  for (int i = 0; i < kPlotArenaSlotsPerBlock + 3; ++i) TakeCurvePiece();
+  const int64_t heap = machine.heapTaken;
+  ReleaseWholePlotArena();
+  EXPECT_EQ(PlotArenaRecordsInUse(), 0);
+  EXPECT_FALSE(ReleasePlotArenaTo(first)) << "given back already";
+  EXPECT_EQ(TakePlotFrame(), first);
+  for (int i = 0; i < kPlotArenaSlotsPerBlock + 3; ++i) TakeCurvePiece();
+  EXPECT_EQ(machine.heapTaken, heap);
+  EXPECT_EQ(PlotArenaRecordsInUse(), kPlotArenaSlotsPerBlock + 4);
+}
+
 }  // namespace
 }  // namespace lintarshow

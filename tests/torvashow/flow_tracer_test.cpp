@@ -212,15 +212,11 @@ TEST(TraceFlowCurve, AnIntegrationFailureIsReportedOncePerDirection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ReadyToTrace(InstalledAdapter::Ega);
-    FILE* quiet = std::tmpfile();  // keeps the messages off the test's own output
-    machine.console.out = quiet;
     xRough = c.roughFrom;
     fehlbergTable.rightHandSide = &RoughRightOf;
     CallLog log;
     TraceFlowCurve(px, py);
     const Passes p = SplitPasses(log);
-    machine.console.out = nullptr;
-    std::fclose(quiet);
 
     ASSERT_EQ(log.consoleLines.size(), c.messages);
     for (const auto& line : log.consoleLines) EXPECT_EQ(line, "SORRY, ABORTED DUE TO INSTABILITY.");

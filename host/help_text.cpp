@@ -1,0 +1,101 @@
+#include "host/help_text.h"
+
+#include <algorithm>
+
+#include "host/key_help.h"
+
+namespace {
+
+constexpr size_t kWidth = 100;
+constexpr size_t kNameColumn = 24;  // where the descriptions begin
+
+struct ExitCodeHelp {
+  const char* code;
+  const char* meaning;
+};
+
+// The same table as the README's exit codes.
+constexpr ExitCodeHelp kExitCodes[] = {
+    {"0", "the script played to the end (or the run was quit)"},
+    {"1", "graphics could not be started (a rejected driver or font, an adapter that cannot be opened)"},
+    {"2", "bad options, or an output that cannot be written at the start"},
+    {"74",
+     "an output failed during the run (a full disk, a device error), or --help or --version could not be "
+     "written"},
+    {"129", "the terminal the run played in hung up"},
+    {"130", "interrupted by SIGINT (Ctrl-C)"},
+    {"141", "the output the run played into was closed"},
+    {"143", "terminated by SIGTERM"},
+    {"200", "run-time stop: division by zero"},
+    {"203", "run-time stop: a memory request could not be met"},
+    {"205", "run-time stop: arithmetic overflow"},
+    {"207", "run-time stop: invalid floating point operation"},
+};
+
+// One entry: its names in the first column, the text beside them (below them when they are wider
+// than the column).
+void AppendEntry(std::string& out, const std::string& names, const std::string& text) {
+  out.append("  ").append(names);
+  if (names.size() + 3 >= kNameColumn) {
+    out.push_back('\n');
+    out.append(kNameColumn, ' ');
+  } else {
+    out.append(kNameColumn - names.size() - 2, ' ');
+  }
+  out.append(WrapText(text, kNameColumn, kNameColumn, kWidth)).push_back('\n');
+}
+
+}  // namespace
+
+std::string WrapText(const std::string& text, size_t firstIndent, size_t indent, size_t width) {
+  std::string out;
+  size_t column = firstIndent;
+  bool lineEmpty = true;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t start = text.find_first_not_of(' ', i);
+    if (start == std::string::npos) break;
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t length = end - start;
+    if (!lineEmpty && column + 1 + length > width) {
+      out.push_back('\n');
+      out.append(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out.append(text, start, length);
+    column += length;
+    lineEmpty = false;
+    i = end;
+  }
+  return out;
+}
+
+std::string HelpText(const std::string& program, const std::string& description,
+                     const std::vector<HelpGroup>& groups) {
+  std::string out = WrapText(description, 0, 0, kWidth) + "\n\n";
+  out += "Usage: " + program + " [OPTIONS]\n\n";
+  out +=
+      WrapText(
+          "With no option it plays its script on an emulated PC with an EGA, in a window when there is "
+          "a desktop, else in the terminal. An option's value follows it as the next word or after = "
+          "(--adapter=cga); the values of choices may be written in any case; when an option is given twice "
+          "the last one counts, except those that can be repeated.",
+          0, 0, kWidth) +
+      "\n";
+  for (const HelpGroup& g : groups) {
+    if (g.entries.empty()) continue;
+    out.append("\n").append(g.title).append(":\n");
+    for (const HelpEntry& e : g.entries) AppendEntry(out, e.names, e.text);
+  }
+  out += "\nKeys while playing (in the window or the terminal):\n";
+  for (const KeyHelp& k : kPlayerKeys) AppendEntry(out, k.keys, k.action);
+  out += "\nExit codes:\n";
+  for (const ExitCodeHelp& e : kExitCodes) AppendEntry(out, e.code, e.meaning);
+  return out;
+}

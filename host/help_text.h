@@ -1,0 +1,29 @@
+// The text of --help: what the program shows, how to call it, every option in its group with its
+// value and default, the player's keys and the exit codes, wrapped to 100 columns.
+//
+// Usage:
+//   std::vector<HelpGroup> groups = {{"Playing", {{"--speed F", "play F times faster ..."}}}};
+//   std::string text = HelpText("lintarshow", "Shows ...", groups);
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HelpEntry {
+  std::string names;  // "-h, --help", "--speed F"
+  std::string text;   // what it does, with its range and default
+};
+
+struct HelpGroup {
+  std::string title;  // "Playing"
+  std::vector<HelpEntry> entries;
+};
+
+// The whole help, ending with a newline. description is the first line: one sentence saying
+// what the program shows.
+std::string HelpText(const std::string& program, const std::string& description,
+                     const std::vector<HelpGroup>& groups);
+
+// text broken into lines of at most width columns (a longer word stands alone), the first line
+// starting after firstIndent columns already used, later lines indented by indent spaces.
+std::string WrapText(const std::string& text, size_t firstIndent, size_t indent, size_t width);

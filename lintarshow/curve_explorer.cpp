@@ -1,0 +1,162 @@
+#include "lintarshow/curve_explorer.h"
+
+#include "displaykit/explore_cursor.h"
+#include "displaykit/explore_input.h"
+#include "lintarshow/curve_script.h"
+#include "lintarshow/demo_screens.h"
+#include "lintarshow/enlargement.h"
+#include "lintarshow/enlargement_limits.h"
+#include "lintarshow/frame_drawing.h"
+#include "lintarshow/plot_arena.h"
+#include "lintarshow/plot_frame.h"
+
+namespace lintarshow {
+
+CurveExplorer curveExplorer;
+
+void ResetCurveExplorer() {
+  curveExplorer = CurveExplorer{};
+}
+
+namespace {
+
+using ScreenRoutine = void (*)();
+
+// The screens by the digit that picks them.
+constexpr ScreenRoutine kScreens[] = {&ShowRectangularScreen, &ShowPolarScreen, &ShowParametricScreen,
+                                      &ShowSectionScreen, &ShowCurvePairScreen};
+constexpr int kCurvePairScreen = 5;
+
+CursorMotion& Box() {
+  return curveExplorer.box;
+}
+
+// The box where it was, drawn afresh over the picture just drawn, with the readout of its corner
+// in the frame now on show.
+void BoxOverNewPicture() {
+  ShowCursorByHand(Box(), Box().cursorX, Box().cursorY);
+  exploreStatus.level = plotState.zoomFrame->level;
+}
+
+// A frame drawn as it was first shown: a fitted frame as its screen drew it, labels included; an
+// enlargement as EnlargeFrame drew it.
+void DrawAgain(const PlotFrame& frame) {
+  DrawFrame(frame);
+  if (!frame.parent) WriteScreenLabels();
+}
+
+PlotFrame* TopOf(PlotFrame* frame) {
+  while (frame->parent) frame = frame->parent;
+  return frame;
+}
+
+// A screen as a new top frame. The frames of the picture left behind are never shown again, so
+// the whole arena is given back first: switching screens never uses up memory.
+void ShowScreen(int number) {
+  ReleaseWholePlotArena();
+  PlotFrame* frame = TakePlotFrame();
+  frame->curves[1] = TakeCurvePiece();  // the screens write curve 1's range into it
+  plotState.sceneFrame = frame;
+  plotState.zoomFrame = frame;
+  plotState.enlargedFrame = frame;
+  kScreens[number - 1]();
+  BoxOverNewPicture();
+}
+
+// The script doubles a frame's step after drawing it and before enlarging it, so that its later
+// enlargements sample more coarsely; explore mode does not. Each enlargement above the frame on
+// show gets back the step it was drawn with, the one EnlargeFrame gave it: its parent's step as it
+// stood then, over the factor. Bottom-up, so that each parent is read before it is put back.
+void UndoScriptDoublings(PlotFrame* shown) {
+  for (PlotFrame* f = shown->parent; f && f->parent; f = f->parent) {
+    f->paramStep = f->parent->paramStep / kBoxZoomFactor;
+  }
+}
+
+void TakeOverScriptPicture() {
+  PlotFrame* shown = scriptScreen.plotOnShow;
+  if (!shown) {
+    ShowScreen(kCurvePairScreen);
+    return;
+  }
+  UndoScriptDoublings(shown);
+  plotState.zoomFrame = shown;
+  DrawAgain(*shown);
+  BoxOverNewPicture();
+}
+
+void Enlarge() {
+  PlotFrame* const parent = plotState.zoomFrame;
+  const int16_t x = Box().cursorX;
+  const int16_t y = Box().cursorY;
+  if (parent->level != 0) {
+    const EnlargementCheck check = CheckEnlargement(*parent, x, y, kBoxZoomFactor);
+    if (check != EnlargementCheck::Possible) {
+      SetExploreMessage(EnlargementRefusal(check));
+      return;
+    }
+  }
+  EnlargeFrame(plotState.zoomFrame, x, y, kBoxZoomFactor);
+  if (plotState.zoomFrame == parent) {  // refused, with its own console lines; nothing was drawn
+    SetExploreMessage(kLevelZeroMessage[0]);
+    return;
+  }
+  BoxOverNewPicture();
+}
+
+void ShowFrame(PlotFrame* frame) {
+  if (frame == plotState.zoomFrame) {
+    SetExploreMessage(kTopFrameMessage);
+    return;
+  }
+  plotState.zoomFrame = frame;
+  DrawAgain(*frame);
+  BoxOverNewPicture();
+}
+
+void GoBack() {
+  PlotFrame* const parent = plotState.zoomFrame->parent;
+  ShowFrame(parent ? parent : plotState.zoomFrame);
+}
+
+void HandleKey(const KeyPress& k) {
+  if (k.alt) return;
+  switch (k.key) {
+    case Key::Enter: Enlarge(); return;
+    case Key::Backspace: GoBack(); return;
+    case Key::Home: ShowFrame(TopOf(plotState.zoomFrame)); return;
+    case Key::Char:
+      if (k.ch >= '1' && k.ch <= '5') ShowScreen(k.ch - '0');
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+int RunCurveExplorer(bool fromScript) {
+  curveExplorer = CurveExplorer{};
+  exploreStatus.active = true;
+  if (fromScript) {
+    TakeOverScriptPicture();
+  } else {
+    StartUpCurveDemo();
+    ShowScreen(kCurvePairScreen);
+  }
+
+  ExploreEvent event;
+  while (NextExploreEvent(event)) {
+    int16_t x = 0;
+    int16_t y = 0;
+    if (CursorTargetOf(event, Box(), x, y)) StepCursorByHand(Box(), x, y);
+    if (event.kind == ExploreEvent::Kind::PointerClick) {
+      Enlarge();
+    } else if (event.kind == ExploreEvent::Kind::Key) {
+      HandleKey(event.key);
+    }
+  }
+  exploreStatus.active = false;
+  return 0;
+}
+
+}  // namespace lintarshow

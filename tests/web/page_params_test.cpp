@@ -1,0 +1,99 @@
+#include "web/page_params.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PageParams, NoQueryIsTheDefaultRun) {
+  for (const char* q : {"", "?", "?&&"}) {
+    PageParams p = ReadPageParams(q);
+    EXPECT_EQ(p.program, "lintarshow");
+    EXPECT_EQ(p.settings.adapter, InstalledAdapter::Ega);
+    EXPECT_FALSE(p.settings.startAt.given);
+    EXPECT_FALSE(p.paused);
+    EXPECT_TRUE(p.messages.empty()) << q;
+  }
+}
+
+TEST(PageParams, ReadsEveryParameterAsTheCommandLineDoes) {
+  PageParams p = ReadPageParams(
+      "?program=torvashow&adapter=hercules&phosphor=amber&speed=2.5&start-at=41.5s&paused=1&explore=1"
+      "&keys=right*3+shift%2Bdown");
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+  EXPECT_EQ(p.program, "torvashow");
+  EXPECT_EQ(p.settings.adapter, InstalledAdapter::Hercules);
+  EXPECT_EQ(p.settings.phosphor, kPhosphorAmber);
+  EXPECT_DOUBLE_EQ(p.settings.speed, 2.5);
+  EXPECT_EQ(p.settings.startAt.scene, 0);
+  EXPECT_EQ(p.settings.startAt.ms, 41500);
+  EXPECT_TRUE(p.paused);
+  EXPECT_TRUE(p.settings.explore);
+  ASSERT_EQ(p.settings.keys.size(), 4u);
+  EXPECT_EQ(p.settings.keys[3].key, (KeyPress{Key::Down, 0, true}));
+}
+
+TEST(PageParams, StartPoints) {
+  struct Case {
+    const char* value;
+    int scene;
+    int64_t ms;
+  } cases[] = {{"4", 4, 0}, {"41500ms", 0, 41500}, {"41.5s", 0, 41500}, {"2s", 0, 2000}, {"0.125s", 0, 125}};
+  for (const Case& c : cases) {
+    PageParams p = ReadPageParams(std::string("start-at=") + c.value);
+    EXPECT_TRUE(p.messages.empty()) << c.value;
+    EXPECT_TRUE(p.settings.startAt.given) << c.value;
+    EXPECT_EQ(p.settings.startAt.scene, c.scene) << c.value;
+    EXPECT_EQ(p.settings.startAt.ms, c.ms) << c.value;
+  }
+}
+
+// Each bad value falls back to its own default with one message naming it; the good values of
+// the same link still count.
+TEST(PageParams, BadValuesTakeTheDefaultAndSaySo) {
+  struct Case {
+    const char* query;
+    const char* message;
+  } cases[] = {
+      {"program=notepad", "program: 'notepad' is not lintarshow or torvashow; using lintarshow"},
+      {"adapter=vga2", "adapter: 'vga2' is not one of cga, ega, ega64, hercules, vga, mcga, none; using ega"},
+      {"phosphor=blue", "phosphor: 'blue' is not green, amber or white; using green"},
+      {"speed=0", "speed: '0' is not a number from 0.01 to 10000; using 1"},
+      {"speed=2x", "speed: '2x' is not a number from 0.01 to 10000; using 1"},
+      {"speed=nan", "speed: 'nan' is not a number from 0.01 to 10000; using 1"},
+      {"start-at=0", "start-at: '0' is not a scene number or a time such as 41.5s or 41500ms; using the beginning"},
+      {"start-at=4.s", "start-at: '4.s' is not a scene number or a time such as 41.5s or 41500ms; using the beginning"},
+      {"start-at=1.2345s", "start-at: '1.2345s' is not a scene number or a time such as 41.5s or 41500ms; using the beginning"},
+      {"start-at=", "start-at: '' is not a scene number or a time such as 41.5s or 41500ms; using the beginning"},
+      {"paused=yes", "paused: 'yes' is not 0 or 1; using 0"},
+      {"explore=2", "explore: '2' is not 0 or 1; using 0"},
+      {"keys=rigth", "keys: unknown key 'rigth'; using no keys"},
+      {"volume=11", "unknown parameter 'volume' (known: program, adapter, phosphor, speed, start-at, paused, explore, keys)"},
+  };
+  for (const Case& c : cases) {
+    PageParams p = ReadPageParams(std::string("?program=torvashow&") + c.query);
+    ASSERT_EQ(p.messages.size(), 1u) << c.query;
+    EXPECT_EQ(p.messages[0], c.message);
+    if (std::string(c.query).rfind("program=", 0) != 0) {
+      EXPECT_EQ(p.program, "torvashow") << c.query;
+    }
+    EXPECT_EQ(p.settings.adapter, InstalledAdapter::Ega) << c.query;
+    EXPECT_DOUBLE_EQ(p.settings.speed, 1.0) << c.query;
+    EXPECT_FALSE(p.settings.startAt.given) << c.query;
+    EXPECT_TRUE(p.settings.keys.empty()) << c.query;
+  }
+}
+
+// A later good value after a bad one still wins, and a bad one after a good one resets it.
+TEST(PageParams, TheLastValueOfARepeatedParameterCounts) {
+  EXPECT_EQ(ReadPageParams("adapter=x&adapter=cga").settings.adapter, InstalledAdapter::Cga);
+  EXPECT_EQ(ReadPageParams("adapter=cga&adapter=x").settings.adapter, InstalledAdapter::Ega);
+}
+
+TEST(PageParams, DecodesAsABrowserEncodes) {
+  EXPECT_EQ(DecodeQueryText("a+b%20c%2B%22d%22"), "a b c+\"d\"");
+  EXPECT_EQ(DecodeQueryText("100%"), "100%");
+  EXPECT_EQ(DecodeQueryText("%zz%4"), "%zz%4");
+  EXPECT_EQ(DecodeQueryText("%00"), std::string(1, '\0'));
+}
+
+}  // namespace

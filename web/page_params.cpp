@@ -1,0 +1,183 @@
+#include "web/page_params.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+constexpr InstalledAdapter kAdapterChoices[] = {
+    InstalledAdapter::Cga,      InstalledAdapter::Ega, InstalledAdapter::Ega64,
+    InstalledAdapter::Hercules, InstalledAdapter::Vga, InstalledAdapter::Mcga,
+    InstalledAdapter::None,
+};
+
+struct PhosphorChoice {
+  const char* name;
+  Rgb colour;
+};
+constexpr PhosphorChoice kPhosphorChoices[] = {
+    {"green", kPhosphorGreen}, {"amber", kPhosphorAmber}, {"white", kPhosphorWhite}};
+
+constexpr double kMinSpeed = 0.01;
+constexpr double kMaxSpeed = 10000.0;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A scene number (from 1) or a time on the timeline: 41.5s (at most three decimals) or 41500ms.
+bool ReadStartPoint(std::string_view text, StartPoint& out) {
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 9) return false;
+  long long whole = 0;
+  std::from_chars(text.data(), text.data() + digits, whole);
+  std::string_view rest = text.substr(digits);
+  if (rest.empty()) {
+    if (whole < 1) return false;
+    out = StartPoint{static_cast<int>(whole), 0, true};
+    return true;
+  }
+  if (rest == "ms") {
+    out = StartPoint{0, whole, true};
+    return true;
+  }
+  std::string_view fraction;
+  if (rest[0] == '.') {
+    size_t end = rest.find_first_not_of("0123456789", 1);
+    if (end == std::string_view::npos || end == 1) return false;  // no unit, or "41.s"
+    fraction = rest.substr(1, end - 1);
+    rest = rest.substr(end);
+  }
+  if (rest != "s" || fraction.size() > 3) return false;
+  long long ms = whole * 1000;
+  long long scale = 100;
+  for (char c : fraction) {
+    ms += (c - '0') * scale;
+    scale /= 10;
+  }
+  out = StartPoint{0, ms, true};
+  return true;
+}
+
+bool ReadSpeed(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return false;
+  if (!(v >= kMinSpeed && v <= kMaxSpeed)) return false;
+  out = v;
+  return true;
+}
+
+bool ReadSwitch(std::string_view text, bool& out) {
+  if (text == "1") out = true;
+  else if (text == "0") out = false;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::string DecodeQueryText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+PageParams ReadPageParams(std::string_view query) {
+  PageParams p;
+  if (!query.empty() && query[0] == '?') query.remove_prefix(1);
+  auto bad = [&](const std::string& name, const std::string& value, const std::string& expected,
+                 const std::string& fallback) {
+    p.messages.push_back(name + ": '" + value + "' is not " + expected + "; using " + fallback);
+  };
+  while (!query.empty()) {
+    size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    size_t eq = pair.find('=');
+    std::string name = DecodeQueryText(pair.substr(0, eq));
+    std::string value = eq == std::string_view::npos ? std::string() : DecodeQueryText(pair.substr(eq + 1));
+    Settings& s = p.settings;
+
+    if (name == "program") {
+      if (value == "lintarshow" || value == "torvashow") p.program = value;
+      else bad(name, value, "lintarshow or torvashow", "lintarshow");
+    } else if (name == "adapter") {
+      bool found = false;
+      for (InstalledAdapter a : kAdapterChoices) {
+        if (value == InstalledAdapterName(a)) {
+          s.adapter = a;
+          found = true;
+        }
+      }
+      if (!found) {
+        s.adapter = Settings{}.adapter;
+        bad(name, value, "one of cga, ega, ega64, hercules, vga, mcga, none", "ega");
+      }
+    } else if (name == "phosphor") {
+      bool found = false;
+      for (const PhosphorChoice& c : kPhosphorChoices) {
+        if (value == c.name) {
+          s.phosphor = c.colour;
+          found = true;
+        }
+      }
+      if (!found) {
+        s.phosphor = Settings{}.phosphor;
+        bad(name, value, "green, amber or white", "green");
+      }
+    } else if (name == "speed") {
+      if (!ReadSpeed(value, s.speed)) {
+        s.speed = 1.0;
+        bad(name, value, "a number from 0.01 to 10000", "1");
+      }
+    } else if (name == "start-at") {
+      if (!ReadStartPoint(value, s.startAt)) {
+        s.startAt = StartPoint{};
+        bad(name, value, "a scene number or a time such as 41.5s or 41500ms", "the beginning");
+      }
+    } else if (name == "paused") {
+      if (!ReadSwitch(value, p.paused)) {
+        p.paused = false;
+        bad(name, value, "0 or 1", "0");
+      }
+    } else if (name == "explore") {
+      if (!ReadSwitch(value, s.explore)) {
+        s.explore = false;
+        bad(name, value, "0 or 1", "0");
+      }
+    } else if (name == "keys") {
+      std::string error;
+      std::vector<KeyStep> steps;
+      if (ParseKeyScript(value, steps, error)) {
+        s.keys = std::move(steps);
+      } else {
+        s.keys.clear();
+        // The parser speaks of the command-line option; the page names its parameter.
+        if (error.rfind("--keys: ", 0) == 0) error.erase(0, 8);
+        p.messages.push_back("keys: " + error + "; using no keys");
+      }
+    } else {
+      p.messages.push_back("unknown parameter '" + name +
+                           "' (known: program, adapter, phosphor, speed, start-at, paused, explore, keys)");
+    }
+  }
+  return p;
+}

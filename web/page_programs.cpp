@@ -1,0 +1,34 @@
+#include "web/page_programs.h"
+
+#include "displaykit/graphics/machine.h"
+#include "lintarshow/curve_script.h"
+#include "torvashow/field_script.h"
+
+namespace {
+
+const ProgramInfo kPrograms[] = {
+    {"lintarshow", "Self-running demonstration of the Lintar curve plotter.", &lintarshow::RunCurveDemo,
+     &lintarshow::ResetCurveDemo},
+    {"torvashow", "Self-running demonstration of the Torva direction-field plotter.", &torvashow::RunFieldDemo,
+     &torvashow::ResetFieldDemo},
+};
+
+}  // namespace
+
+const ProgramInfo* PageProgram(std::string_view name) {
+  for (const ProgramInfo& p : kPrograms) {
+    if (name == p.name) return &p;
+  }
+  return nullptr;
+}
+
+void PreparePageMachine(const Settings& s) {
+  ResetMachine();
+  machine.installed = s.adapter;
+  for (Registration r : s.rejected) machine.rejects[static_cast<int>(r)] = true;
+  machine.phosphor = s.phosphor;
+  machine.heapLimit = s.heapLimit;
+  machine.cursorDelayMs = s.cursorDelayMs;
+}
+
+void ThrowRunEnded(int code) { throw PageRunEnded{code}; }
