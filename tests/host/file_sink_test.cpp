@@ -398,22 +398,33 @@ TEST(FileSinkFifo, AStopSignalEndsTheWaitForAReader) {
   }
 }
 
+// A FIFO with a reader that never reads (in a death test's child: the stop signals are installed),
+// and a sink open on it.
+struct OpenFifo {
+  ScratchDir dir;
+  std::string path = dir / "fifo";
+  int reader = -1;
+  FileSink sink;
+  OpenFifo() {
+    mkfifo(path.c_str(), 0600);
+    InstallStopSignals();
+    reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    std::string error;
+    if (!sink.Open(path, error)) std::_Exit(3);
+  }
+};
+
 // Writing into a pipe whose reader has gone is a failed write that names the file, not a death
 // by SIGPIPE.
 TEST(FileSinkFifo, AReaderThatLeavesIsABrokenPipeFault) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ScratchDir dir;
-        const std::string fifo = dir / "fifo";
-        mkfifo(fifo.c_str(), 0600);
-        InstallStopSignals();
-        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        FileSink sink;
-        std::string error;
-        if (!sink.Open(fifo, error)) std::_Exit(3);
-        close(reader);
+        OpenFifo f;
+        FileSink& sink = f.sink;
+        close(f.reader);
         sink.Write("x", 1);
+        std::string error;
         sink.Commit(error);
         std::fprintf(stderr, "%s\n", error.c_str());
         std::_Exit(OutputFaultCount() == 1 ? RequestedStopCode() : 4);
@@ -427,20 +438,14 @@ TEST(FileSinkFifo, ASecondStopSignalGivesUpAWriteNobodyReads) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ScratchDir dir;
-        const std::string fifo = dir / "fifo";
-        mkfifo(fifo.c_str(), 0600);
-        InstallStopSignals();
-        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-        FileSink sink;
-        std::string error;
-        if (!sink.Open(fifo, error)) std::_Exit(3);
+        OpenFifo f;
+        FileSink& sink = f.sink;
         std::thread later = SignalLater(SIGINT, std::chrono::milliseconds(150), 2);
         const std::string block(1 << 16, 'x');
         bool written = true;
         for (int i = 0; i < 64 && written; ++i) written = sink.Write(block.data(), block.size());
         later.join();
-        close(reader);
+        close(f.reader);
         std::fprintf(stderr, "%s\n", sink.Error().c_str());
         std::_Exit(!written && OutputFaultCount() == 1 && StopSignalCount() == 2 ? RequestedStopCode() : 4);
       },

@@ -13,20 +13,19 @@
 #pragma once
 
 #include <dirent.h>
-#include <png.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "host/picture_scaling.h"
+#include "tests/host/host_test_files.h"
 
 struct PauseSnapshot {
   long long from = 0;     // virtual time when the pause began
@@ -84,59 +83,19 @@ inline std::string FinalSnapshot(const std::string& dir) {
   return found;
 }
 
-namespace snapshot_detail {
-struct Reader {
-  const std::string* bytes;
-  size_t pos;
-  std::jmp_buf jump;
-};
-inline void OnError(png_structp png, png_const_charp) { std::longjmp(static_cast<Reader*>(png_get_error_ptr(png))->jump, 1); }
-inline void OnWarning(png_structp, png_const_charp) {}
-inline void OnRead(png_structp png, png_bytep out, png_size_t n) {
-  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
-  if (r->pos + n > r->bytes->size()) png_error(png, "read past the end");
-  std::memcpy(out, r->bytes->data() + r->pos, n);
-  r->pos += n;
-}
-// Decodes into 8-bit RGB rows; the sizes and pixels go into `out`, which outlives the jump.
-inline bool DecodeRgb(Reader& r, RgbImage& out, std::vector<png_byte>& rgb) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnError, OnWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(r.jump)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_set_read_fn(png, &r, OnRead);
-  png_read_info(png, info);
-  png_set_expand(png);  // palette and low bit depths to 8-bit RGB
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_strip_alpha(png);
-  png_read_update_info(png, info);
-  out.width = static_cast<int>(png_get_image_width(png, info));
-  out.height = static_cast<int>(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(out.width) * 3) png_error(png, "not RGB");
-  rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-  for (int y = 0; y < out.height; ++y) png_read_row(png, &rgb[static_cast<size_t>(y) * out.width * 3], nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-}  // namespace snapshot_detail
-
 // A snapshot as 0x00RRGGBB pixels: each index looked up in the file's own palette, nothing else
 // (the files carry no gamma), so it equals the screen as the window and the recording show it.
 inline bool ReadSnapshot(const std::string& path, RgbImage& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  snapshot_detail::Reader r{&bytes, 0, {}};
-  std::vector<png_byte> rgb;
-  if (!snapshot_detail::DecodeRgb(r, out, rgb)) return false;
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  for (size_t i = 0; i < out.pixels.size(); ++i) {
-    const png_byte* p = &rgb[i * 3];
-    out.pixels[i] = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  const DecodedPng png = DecodePng(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  if (!png.ok || png.palette.empty()) return false;
+  out.width = png.width;
+  out.height = png.height;
+  out.pixels.resize(png.pixels.size());
+  for (size_t i = 0; i < png.pixels.size(); ++i) {
+    if (png.pixels[i] >= png.palette.size()) return false;
+    out.pixels[i] = PackRgb(png.palette[png.pixels[i]]);
   }
   return true;
 }
