@@ -5,7 +5,8 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "host/file_sink.h"
-#include "host/gif_recorder.h"
+#include "host/gif_encoder.h"
+#include "host/recorder.h"
 #include "host/picture_scaling.h"
 
 namespace {
@@ -62,9 +63,8 @@ BENCHMARK(BM_WindowCursorStep)->Unit(benchmark::kMicrosecond);
 void BM_RecorderCursorStep(benchmark::State& state) {
   OpenEga();
   MemorySink sink;
-  GifRecorder recorder;
-  std::string error;
-  recorder.Start(&sink, InstalledAdapter::Ega, 1, error);
+  Recorder recorder;
+  recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), 20000, 1.0);
   AttachObserver(&recorder);
   int16_t x = 0;
   for (auto _ : state) {

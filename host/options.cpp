@@ -13,6 +13,7 @@
 #include "host/help_text.h"
 #include "host/message_text.h"
 #include "host/nearest_name.h"
+#include "host/recorder.h"
 
 namespace {
 
@@ -146,24 +147,12 @@ const CLI::Validator kOutputPath(
 // The recording's format from its file's extension. A device or a pipe (/dev/stdout, a FIFO) has
 // no extension to speak of and gets the first format, a GIF.
 bool ChooseRecordFormat(const std::string& path, RecordFormat& format, std::string& error) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-    format = kRecordFormats.front().second;
-    return true;
-  }
+  std::string why;
+  if (RecordFormatOf(path, format, why)) return true;
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
-  const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                    ? ""
-                                    : CLI::detail::to_lower(path.substr(dot));
-  for (const auto& [name, f] : kRecordFormats) {
-    if (extension == name) {
-      format = f;
-      return true;
-    }
-  }
-  error = "--record: " + Quoted(path) +
-          (extension.empty() ? " has no extension" : " is not a format this program writes") +
+  const bool noExtension = dot == std::string::npos || (slash != std::string::npos && dot < slash);
+  error = "--record: " + Quoted(path) + (noExtension ? " has no extension" : " is not a format this program writes") +
           "; a recording's name ends in " + Listed(NamesOf(kRecordFormats)) + ", which chooses the format";
   return false;
 }

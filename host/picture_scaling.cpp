@@ -157,31 +157,77 @@ std::vector<int32_t> NearestAxis(int n, int N) {
 
 PictureRect ChangedRect(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height) return {0, 0, b.width, b.height};
-  const int w = a.width;
+  return ChangedRect(a.indices.data(), b.indices.data(), a.width, a.height);
+}
+
+namespace {
+
+// The first and last position in [from, to) where two rows differ, or false when they do not;
+// words at a time, as most of a row is usually the same.
+inline int FirstDifference(const uint8_t* p, const uint8_t* q, int from, int to) {
+  int x = from;
+  for (; x + 8 <= to; x += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, p + x, 8);
+    std::memcpy(&v, q + x, 8);
+    if (u != v) break;
+  }
+  for (; x < to; ++x) {
+    if (p[x] != q[x]) return x;
+  }
+  return to;
+}
+
+inline int LastDifference(const uint8_t* p, const uint8_t* q, int from, int to) {
+  int x = to;
+  for (; x - 8 >= from; x -= 8) {
+    uint64_t u, v;
+    std::memcpy(&u, p + x - 8, 8);
+    std::memcpy(&v, q + x - 8, 8);
+    if (u != v) break;
+  }
+  for (; x > from; --x) {
+    if (p[x - 1] != q[x - 1]) return x - 1;
+  }
+  return from - 1;
+}
+
+}  // namespace
+
+PictureRect ChangedRect(const uint8_t* a, const uint8_t* b, int w, int h, size_t stride) {
+  if (stride == 0) stride = static_cast<size_t>(w);
+  const size_t row = static_cast<size_t>(w);
   int top = -1, bottom = -1;
-  for (int y = 0; y < a.height; ++y) {
-    if (std::memcmp(&a.indices[static_cast<size_t>(y) * w], &b.indices[static_cast<size_t>(y) * w], w) != 0) {
-      if (top < 0) top = y;
-      bottom = y;
+  for (int y = 0; y < h; ++y) {
+    if (std::memcmp(a + y * stride, b + y * stride, row) != 0) {
+      top = y;
+      break;
     }
   }
   if (top < 0) return {};
-  int left = w, right = -1;
-  for (int y = top; y <= bottom; ++y) {
-    const uint8_t* p = &a.indices[static_cast<size_t>(y) * w];
-    const uint8_t* q = &b.indices[static_cast<size_t>(y) * w];
-    for (int x = 0; x < left; ++x) {
-      if (p[x] != q[x]) {
-        left = x;
-        break;
-      }
-    }
-    for (int x = w - 1; x > right; --x) {
-      if (p[x] != q[x]) {
-        right = x;
-        break;
-      }
+  for (int y = h - 1; y >= top; --y) {
+    if (std::memcmp(a + y * stride, b + y * stride, row) != 0) {
+      bottom = y;
+      break;
     }
   }
+  int left = w, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const uint8_t* p = a + y * stride;
+    const uint8_t* q = b + y * stride;
+    left = FirstDifference(p, q, 0, left);
+    right = std::max(right, LastDifference(p, q, right + 1, w));
+  }
   return {left, top, right - left + 1, bottom - top + 1};
+}
+
+bool SameLook(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height || a.indices.size() != b.indices.size()) return false;
+  if (a.palette == b.palette) return a.indices == b.indices;
+  if (a.palette.empty() || b.palette.empty()) return false;
+  const size_t ma = a.palette.size() - 1, mb = b.palette.size() - 1;
+  for (size_t i = 0; i < a.indices.size(); ++i) {
+    if (!(a.palette[a.indices[i] & ma] == b.palette[b.indices[i] & mb])) return false;
+  }
+  return true;
 }

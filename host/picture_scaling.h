@@ -108,5 +108,12 @@ struct SharpScaler {
 std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
 
 // The smallest rectangle holding every pixel where two pictures of the same size differ
-// (by index); empty when they are equal.
+// (by index); empty when they are equal. Another size changes the whole of b.
 PictureRect ChangedRect(const Picture& a, const Picture& b);
+// The same for any two width x height arrays of one byte a pixel (the recordings' canvases),
+// whose rows begin `stride` bytes apart (0: width).
+PictureRect ChangedRect(const uint8_t* a, const uint8_t* b, int width, int height, size_t stride = 0);
+
+// Whether two pictures show the same colour at every pixel (their palettes may differ where no
+// pixel uses them); pictures of different sizes never do.
+bool SameLook(const Picture& a, const Picture& b);

@@ -125,7 +125,10 @@ void Player::ResetForReplay() {
 void Player::Play(OutputGate& gate) {
   gate_ = &gate;
   gate.beforeExit = [this]() { ClosePresenter(); };
-  if (!settings_.explore && info_.reset) {
+  // The scenes and the length are for a person (the status, seeking) and for keys that seek; a
+  // plain headless run needs neither, and so plays the script only once.
+  const bool needSurvey = presenter_ || !settings_.keys.empty() || settings_.startAt.given || settings_.loop;
+  if (!settings_.explore && info_.reset && needSurvey) {
     survey_ = SurveyScript(info_, settings_);
     surveyed_ = true;
     status_.scenes = static_cast<int>(survey_.scenes.size());

@@ -9,13 +9,13 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/console_printer.h"
-#include "host/gif_recorder.h"
 #include "host/machine_setup.h"
 #include "host/options.h"
 #include "host/output_faults.h"
 #include "host/output_gate.h"
 #include "host/output_paths.h"
 #include "host/player.h"
+#include "host/recorder.h"
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
@@ -23,7 +23,7 @@
 #include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
-#include "host/window_presenter.h"
+#include "host/window_loader.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ namespace {
 // process ends.
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
-GifRecorder gifRecorder;
+std::unique_ptr<Recorder> recorder;
 ConsolePrinter consolePrinter;
 OutputGate outputGate;
-WindowPresenter windowPresenter;
+WindowLoader windowPresenter;
 SteadyPlayerClock playerClock;
 const char* programName = "";
 
@@ -120,10 +120,9 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     outputGate.Add(&snapshotWriter);
   }
   if (!settings.recordPath.empty()) {
-    if (!gifRecorder.Open(settings.recordPath, settings.adapter, settings.recordScale, error)) {
-      FailAtStart(error);
-    }
-    outputGate.Add(&gifRecorder);
+    recorder = OpenRecorder(settings.recordPath, settings.adapter, settings.recordScale, settings.speed, error);
+    if (!recorder) FailAtStart(error);
+    outputGate.Add(recorder.get());
   }
   outputGate.Add(&consolePrinter);
   outputGate.Add(&RunStartUpNote(info.name));

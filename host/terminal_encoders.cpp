@@ -215,7 +215,7 @@ void MakeBlockFrame(const Picture& samples, BlockShape shape, BlockFrame& out) {
         }
       }
       // The two colours of the cell: the most frequent, a lit one before the background on a tie.
-      uint8_t distinct[6];
+      uint8_t distinct[6] = {};
       int counts[6] = {};
       int nd = 0;
       for (int i = 0; i < n; ++i) {

@@ -108,7 +108,7 @@ bool ParseTerminalReplies(std::string_view s, TerminalReplies& r) {
   return r.attributes;
 }
 
-bool ProbeTerminal(int inFd, int outFd, int timeoutMs, TerminalReplies& r) {
+bool ProbeTerminal(int inFd, int outFd, int timeoutMs, TerminalReplies& r, const PlayerClock& clock) {
   if (inFd < 0 || outFd < 0) return false;
   size_t sent = 0;
   while (sent < kProbeQueries.size()) {
@@ -118,10 +118,10 @@ bool ProbeTerminal(int inFd, int outFd, int timeoutMs, TerminalReplies& r) {
     sent += static_cast<size_t>(n);
   }
   using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+  const auto deadline = clock.Now() + milliseconds(timeoutMs);
   std::string got;
   for (;;) {
-    auto now = steady_clock::now();
+    auto now = clock.Now();
     if (now >= deadline) return !got.empty();
     auto left = duration_cast<milliseconds>(deadline - now + microseconds(999)).count();
     pollfd p{inFd, POLLIN, 0};

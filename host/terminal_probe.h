@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/presenter.h"
 #include "host/settings.h"
 
 enum class TerminalProtocol : uint8_t { Kitty, Sixel, Blocks };
@@ -40,8 +41,9 @@ struct TerminalReplies {
 bool ParseTerminalReplies(std::string_view bytes, TerminalReplies& r);
 
 // Sends the queries to outFd and reads replies from inFd until the device attributes arrive or
-// `timeoutMs` passes. False when nothing could be asked or read.
-bool ProbeTerminal(int inFd, int outFd, int timeoutMs, TerminalReplies& r);
+// `timeoutMs` passes on the clock. False when nothing could be asked or read.
+bool ProbeTerminal(int inFd, int outFd, int timeoutMs, TerminalReplies& r,
+                   const PlayerClock& clock = SteadyPlayerClock{});
 
 // The best the replies allow, or what --terminal forced.
 TerminalProtocol ChooseProtocol(TerminalChoice choice, const TerminalReplies& r);

@@ -9,6 +9,10 @@
 
 namespace lintarshow {
 
+// What the program shows, in one sentence (the first line of its help, the page's program list).
+inline constexpr const char* kCurveDemoSummary =
+    "Plays a curve plotter's demonstration on an emulated PC: curves, and regions enlarged.";
+
 // The box of the enlargement scenes: its upper-left corner, set to a target, rescaled and
 // corrected for the adapter, walked there by the cursor and handed to the enlargement, and the
 // factor the cursor returns (5.0).

@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv) {
   return RunHosted(argc, argv,
-                   {"lintarshow", "Self-running demonstration of the Lintar curve plotter.",
+                   {"lintarshow", lintarshow::kCurveDemoSummary,
                     &lintarshow::RunCurveDemo, &lintarshow::ResetCurveDemo, &lintarshow::RunCurveExplorer});
 }

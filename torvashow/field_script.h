@@ -5,6 +5,10 @@
 
 namespace torvashow {
 
+// What the program shows, in one sentence (the first line of its help, the page's program list).
+inline constexpr const char* kFieldDemoSummary =
+    "Plays a direction-field plotter's demonstration on an emulated PC: dy/dx = sin(x + y).";
+
 int RunFieldDemo();
 
 // The demonstration's window, -3 to 3 on both axes, set up with InitFieldWindow (which detects the

@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv) {
   return RunHosted(argc, argv,
-                   {"torvashow", "Self-running demonstration of the Torva direction-field plotter.",
+                   {"torvashow", torvashow::kFieldDemoSummary,
                     &torvashow::RunFieldDemo, &torvashow::ResetFieldDemo, &torvashow::RunFieldExplorer});
 }

@@ -1,16 +1,18 @@
 #include "web/page_programs.h"
 
 #include "displaykit/graphics/machine.h"
+#include "lintarshow/curve_explorer.h"
 #include "lintarshow/curve_script.h"
+#include "torvashow/field_explorer.h"
 #include "torvashow/field_script.h"
 
 namespace {
 
 const ProgramInfo kPrograms[] = {
-    {"lintarshow", "Self-running demonstration of the Lintar curve plotter.", &lintarshow::RunCurveDemo,
-     &lintarshow::ResetCurveDemo},
-    {"torvashow", "Self-running demonstration of the Torva direction-field plotter.", &torvashow::RunFieldDemo,
-     &torvashow::ResetFieldDemo},
+    {"lintarshow", lintarshow::kCurveDemoSummary, &lintarshow::RunCurveDemo,
+     &lintarshow::ResetCurveDemo, &lintarshow::RunCurveExplorer},
+    {"torvashow", torvashow::kFieldDemoSummary, &torvashow::RunFieldDemo,
+     &torvashow::ResetFieldDemo, &torvashow::RunFieldExplorer},
 };
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/file_sink.h"
-#include "host/gif_recorder.h"
+#include "host/gif_encoder.h"
+#include "host/recorder.h"
 #include "web/page_params.h"
 #include "web/page_programs.h"
 #include "web/page_query.h"
@@ -30,10 +31,11 @@ EMSCRIPTEN_KEEPALIVE int PageRecordGif() {
   recordingError.clear();
   PageParams params = ReadPageParams(PageQuery());
   const ProgramInfo* info = PageProgram(params.program);
-  GifRecorder gif;
+  Recorder gif;
   PreparePageMachine(params.settings);
   info->reset();
-  if (!gif.Start(&recording, params.settings.adapter, 1, recordingError)) return 0;
+  const PictureSize canvas = GifCanvasSize(params.settings.adapter, 1);
+  gif.Start(std::make_unique<GifEncoder>(&recording, canvas.w, canvas.h), kGifMinFrame, 1.0);
   AttachObserver(&gif);
   SetExitFunction(&ThrowRunEnded);
   try {

@@ -1,4 +1,4 @@
-// libFuzzer target of the GIF recorder: any sequence of screens (modes opened and closed, lines
+// libFuzzer target of the GIF recording (the recorder and its GIF encoder): any sequence of screens (modes opened and closed, lines
 // in any colour, background changes, console text) and of advances of the timeline (pauses and
 // cursor steps of any length, many of them shorter than a frame), recorded into memory. The file
 // must always decode, every frame be left in place with a delay of at least 2 hundredths and lie
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/file_sink.h"
-#include "host/gif_recorder.h"
+#include "host/gif_encoder.h"
 #include "host/output_faults.h"
 #include "host/picture_scaling.h"
+#include "host/recorder.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -123,12 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegisterLinkedFont();
 
   MemorySink sink;
-  GifRecorder recorder;
-  std::string error;
-  if (!recorder.Start(&sink, adapter, scale, error)) Fault("the recording does not start");
+  const PictureSize canvas = GifCanvasSize(adapter, scale);
+  Recorder recorder;
+  recorder.Start(std::make_unique<GifEncoder>(&sink, canvas.w, canvas.h), kGifMinFrame, 1.0);
+  bool shown = false;  // whether the timeline ever advanced
 
   auto advance = [&](int32_t ms, AdvanceKind kind) {
     if (ms <= 0) return;  // the timeline tells nobody of an advance that takes no time
+    shown = true;
     recorder.OnAdvance(machine, machine.timeMs, ms, kind);
     machine.timeMs += ms;
   };
@@ -163,11 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!recorder.Failure().empty()) Fault(recorder.Failure().c_str());
   if (OutputFaultCount() != 0 || StopRequested()) Fault("an output fault was noted");
 
-  const int W = recorder.CanvasWidth(), H = recorder.CanvasHeight();
-  const std::vector<uint32_t> shown = DecodeAndCheck(sink.bytes, W, H, machine.timeMs);
+  // A run that showed nothing leaves no recording at all.
+  if (!shown) {
+    if (recorder.Finished() || !sink.bytes.empty()) Fault("a recording of a run that showed nothing");
+    return 0;
+  }
+  if (!recorder.Finished()) Fault("the recording was not finished");
+  const int W = canvas.w, H = canvas.h;
+  const std::vector<uint32_t> last = DecodeAndCheck(sink.bytes, W, H, machine.timeMs);
   const std::vector<uint32_t> expected = ExpectedCanvas(W, H);
-  if (shown != expected) {
-    const size_t i = static_cast<size_t>(std::mismatch(shown.begin(), shown.end(), expected.begin()).first - shown.begin());
+  if (last != expected) {
+    const size_t i = static_cast<size_t>(std::mismatch(last.begin(), last.end(), expected.begin()).first - last.begin());
     Fault("the last picture is not the final screen", static_cast<long>(i % W), static_cast<long>(i / W));
   }
   return 0;

@@ -149,6 +149,15 @@ TEST(ChangedRect, BoundsEveryDifference) {
   EXPECT_EQ(ChangedRect(a, b), (PictureRect{2, 1, 5, 4}));
   Picture other{4, 4, std::vector<uint8_t>(16, 0), a.palette};
   EXPECT_EQ(ChangedRect(a, other), (PictureRect{0, 0, 4, 4})) << "another size changes everything";
+  // A part of a wider canvas: the rows lie `stride` apart, and a difference outside it is not seen.
+  b.indices[5 * 8 + 7] = 1;
+  EXPECT_EQ(ChangedRect(a.indices.data() + 8 + 1, b.indices.data() + 8 + 1, 6, 4, 8), (PictureRect{1, 0, 5, 4}));
+  // Long rows are compared a word at a time: differences next to word edges still count.
+  for (int x : {0, 7, 8, 9, 63, 64, 99}) {
+    std::vector<uint8_t> p(100 * 3, 0), q = p;
+    q[100 + x] = 1;
+    EXPECT_EQ(ChangedRect(p.data(), q.data(), 100, 3), (PictureRect{x, 1, 1, 1})) << x;
+  }
 }
 
 TEST(CapturePicture, GraphicsScreenWithTheModePalette) {

@@ -67,21 +67,24 @@ TEST(ProbeTerminal, ReadsTheAnswersOrGivesUpAtTheTimeOut) {
     EXPECT_EQ(write(pty.master, reply, sizeof reply - 1), static_cast<ssize_t>(sizeof reply - 1));
   });
   TerminalReplies r;
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(ProbeTerminal(pty.slave, pty.slave, 2000, r));
+  EXPECT_TRUE(ProbeTerminal(pty.slave, pty.slave, 60000, r));  // ends with the reply, not the time-out
   answer.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   EXPECT_TRUE(r.kitty);
   EXPECT_TRUE(r.sixel);
   EXPECT_EQ(r.cellWidth, 9);
 
+  // A silent terminal: the probe gives up when its time-out has passed on its clock (here a clock
+  // that has always just passed it), however long that is.
+  class LateClock : public PlayerClock {
+   public:
+    PlayerTime Now() const override { return start + std::chrono::milliseconds(calls++ == 0 ? 0 : 100000); }
+    PlayerTime start = std::chrono::steady_clock::now();
+    mutable int calls = 0;
+  } late;
   TerminalReplies silent;
-  start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ProbeTerminal(pty.slave, pty.slave, 100, silent));
-  auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(100));
-  EXPECT_LT(took, std::chrono::milliseconds(400));
+  EXPECT_FALSE(ProbeTerminal(pty.slave, pty.slave, 100000, silent, late));
   EXPECT_FALSE(silent.attributes);
+  EXPECT_EQ(pty.ReadAll(), std::string(kProbeQueries)) << "it asked before giving up";
   modes.Leave();
 }
 

@@ -1,6 +1,6 @@
 // Decodes a recording with giflib and checks it against the run it recorded.
 //
-//   gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE]
+//   gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE] [--same-frames OTHER.gif]
 //
 // Always: the file decodes, every frame is left in place for the next, no delay is below 2
 // hundredths. Frames are composed as a browser does: a pixel of the frame's transparent index
@@ -8,7 +8,8 @@
 // within 10 ms (a recording of under 20 ms holds its one frame for the shortest delay).
 // --snapshots and --trace (of the same run): the picture in the middle of every pause of 40 ms or
 // more, and the last frame, equal the snapshots of the screen scaled by the nearest-pixel rule.
-// Prints one summary line.
+// --same-frames: OTHER.gif has as many frames, each with the same delay and the same whole
+// picture. Prints one summary line.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
@@ -54,17 +55,53 @@ long long Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t
   return n;
 }
 
+// Every frame's whole picture and delay, composed as a browser shows them; false if it does not
+// decode.
+bool Compose(const std::string& path, std::vector<std::vector<uint32_t>>& pictures, std::vector<int>& delays) {
+  int err = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+  if (!gif) return false;
+  if (DGifSlurp(gif) != GIF_OK) {
+    DGifCloseFile(gif, &err);
+    return false;
+  }
+  const int W = gif->SWidth, H = gif->SHeight;
+  std::vector<uint32_t> canvas(static_cast<size_t>(W) * H, 0);
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const SavedImage& img = gif->SavedImages[f];
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(gif, f, &gcb);
+    const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+    const GifImageDesc& d = img.ImageDesc;
+    for (int y = 0; y < d.Height && d.Top + y < H; ++y) {
+      for (int x = 0; x < d.Width && d.Left + x < W; ++x) {
+        const int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
+        if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+        const GifColorType c = map->Colors[index];
+        canvas[static_cast<size_t>(d.Top + y) * W + d.Left + x] = (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
+      }
+    }
+    pictures.push_back(canvas);
+    delays.push_back(gcb.DelayTime);
+  }
+  DGifCloseFile(gif, &err);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE]");
-  std::string path = argv[1], snapshots, trace;
+  if (argc < 2) {
+    return Fail("usage: gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE] [--same-frames OTHER.gif]");
+  }
+  std::string path = argv[1], snapshots, trace, other;
   long long timeline = -1;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string opt = argv[i];
     if (opt == "--timeline") timeline = std::atoll(argv[i + 1]);
     else if (opt == "--snapshots") snapshots = argv[i + 1];
     else if (opt == "--trace") trace = argv[i + 1];
+    else if (opt == "--same-frames") other = argv[i + 1];
     else return Fail("unknown option %s", opt.c_str());
   }
 
@@ -145,6 +182,16 @@ int main(int argc, char** argv) {
     long long expect = std::max(timeline, 20LL);
     if (std::llabs(totalCs * 10 - expect) > 10) {
       return Fail("the delays add up to %lld ms, the timeline is %lld ms", totalCs * 10, expect);
+    }
+  }
+  if (!other.empty()) {
+    std::vector<std::vector<uint32_t>> ours, theirs;
+    std::vector<int> ourDelays, theirDelays;
+    if (!Compose(path, ours, ourDelays) || !Compose(other, theirs, theirDelays)) return Fail("cannot decode %s", other.c_str());
+    if (ours.size() != theirs.size()) return Fail("%s has %zu frames, %s %zu", path.c_str(), ours.size(), other.c_str(), theirs.size());
+    for (size_t f = 0; f < ours.size(); ++f) {
+      if (ourDelays[f] != theirDelays[f]) return Fail("frame %zu waits %d hundredths, in %s %d", f, ourDelays[f], other.c_str(), theirDelays[f]);
+      if (ours[f] != theirs[f]) return Fail("frame %zu shows another picture in %s", f, other.c_str());
     }
   }
   struct stat st {};

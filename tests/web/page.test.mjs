@@ -192,6 +192,21 @@ test('keys and buttons: Space pauses and resumes, Right goes to the next scene, 
   assert.equal(await compareScreen(readSnapshot(path.join(dir, file))), null, 'the picture after going back');
 });
 
+test('explore mode in the page: keys from the address, then from the keyboard, and the status says the level', async () => {
+  await open('program=lintarshow&adapter=ega&explore=1&keys=shift%2Bright*30+shift%2Bdown*14+enter');
+  await waitForState((s) => s.exploring, 'exploring');
+  await page.waitForFunction(() => /explore · level 2 · \(/.test(document.getElementById('status').textContent),
+    { timeout: 15000 });
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction(() => /explore · level 1 · /.test(document.getElementById('status').textContent),
+    { timeout: 5000 });
+  // Tab from the script takes the controls where it stands.
+  await open('program=torvashow&adapter=cga&start-at=6');
+  await waitForState((s) => s.scene === 6 && !s.exploring, 'torvashow scene 6');
+  await page.keyboard.press('Tab');
+  await waitForState((s) => s.exploring, 'exploring after Tab');
+});
+
 test('a bad URL value shows a message and plays the default', async () => {
   await open('program=torvashow&adapter=vga2&speed=fast');
   const s = await waitForState((st) => st.scene >= 1, 'playing');

@@ -1,7 +1,8 @@
-// The desktop window (SDL2): one presenter of host/presenter.h.
+// The desktop window (SDL2): one presenter of host/presenter.h, built into the window module
+// (host/window_module.h) so that only a run that opens a window loads SDL.
 //
-// Usage:
-//   WindowPresenter window;
+// Usage (inside the module; the host goes through host/window_loader.h):
+//   WindowPresenter window(host);
 //   std::string why;
 //   if (window.Available(why) && window.Open({"lintarshow", adapter, fullscreen, scale}, why)) ...
 //
@@ -12,6 +13,11 @@
 // types what its keys show), the pointer becomes a position over the picture. The overlay (the
 // progress bar along the bottom, the list of keys) is drawn over the scaled picture, never into
 // the emulated screen.
+//
+// A display that goes away (the X server ends, a forwarded connection drops) ends the run with
+// exit code 129, as a terminal that hangs up does: the X library's own handler would exit at once
+// (the outputs lost) or leave SDL looping on the dead connection, so ours only asks for the stop,
+// and nothing is torn down through the dead connection; one line says what happened.
 #pragma once
 
 #include <string>
@@ -19,6 +25,7 @@
 
 #include "host/picture_scaling.h"
 #include "host/presenter.h"
+#include "host/window_module.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -27,7 +34,7 @@ union SDL_Event;
 
 class WindowPresenter : public Presenter {
  public:
-  WindowPresenter() = default;
+  explicit WindowPresenter(const WindowModuleHost& host) : host_(host) {}
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
   ~WindowPresenter() override;
@@ -48,6 +55,7 @@ class WindowPresenter : public Presenter {
   void Translate(const SDL_Event& e, std::vector<InputEvent>& input);
   void PointerAt(int wx, int wy, double& x, double& y) const;
 
+  WindowModuleHost host_;
   PresenterSettings settings_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,4 +1,4 @@
-#include "host/window_presenter.h"
+#include "host/window/window_presenter.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "displaykit/graphics/runtime.h"
 #include "host/overlay_text.h"
+#include "host/window/display_loss.h"
 #include "host/window_size.h"
 
 namespace {
@@ -44,7 +44,20 @@ bool NamedKey(SDL_Keycode sym, Key& key) {
   return false;
 }
 
+// The display connection died: only the stop is asked for; the run ends at its next step, every
+// output finished.
+const WindowModuleHost* lostHost = nullptr;
+void OnDisplayLost() {
+  if (lostHost && lostHost->requestStop) lostHost->requestStop(129);
+}
+
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) Presenter* tessolaverdine_create_window_presenter(
+    const WindowModuleHost* host) {
+  if (!host || host->abi != kWindowModuleAbi || !host->stopRequested || !host->requestStop) return nullptr;
+  return new WindowPresenter(*host);
+}
 
 WindowPresenter::~WindowPresenter() { Close(); }
 
@@ -128,6 +141,8 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
     Close();
     return false;
   }
+  lostHost = &host_;
+  WatchDisplayConnection(window_, &OnDisplayLost);
   SDL_SetWindowMinimumSize(window_, base.w / 2, base.h / 2);
   SDL_StartTextInput();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -137,6 +152,20 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
 }
 
 void WindowPresenter::Close() {
+  if (DisplayLost()) {
+    // Nothing may go through the dead connection (SDL would wait on it for ever).
+    if (window_ || sdlStarted_) {
+      const std::string display = DisplayName();
+      std::fprintf(stderr, "%s: the display%s%s went away; the run ended there\n", settings_.program,
+                   display.empty() ? "" : " ", display.c_str());
+    }
+    helpTexture_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    sdlStarted_ = false;
+    return;
+  }
   if (helpTexture_) SDL_DestroyTexture(helpTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -153,13 +182,13 @@ void WindowPresenter::Close() {
 }
 
 void WindowPresenter::SetStatus(const PlayerStatus& status) {
-  if (!window_ || status.text == title_) return;
+  if (!window_ || DisplayLost() || status.text == title_) return;
   title_ = status.text;
   SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void WindowPresenter::ToggleFullscreen() {
-  if (!window_) return;
+  if (!window_ || DisplayLost()) return;
   fullscreen_ = !fullscreen_;
   SDL_Rect screen;
   const bool haveScreen = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0;
@@ -183,7 +212,7 @@ void WindowPresenter::ToggleFullscreen() {
 }
 
 void WindowPresenter::Show(const Picture& picture, const Overlay& overlay) {
-  if (!window_) return;
+  if (!window_ || DisplayLost()) return;
   pending_ = picture;
   havePicture_ = true;
   overlay_ = overlay;
@@ -377,13 +406,16 @@ void WindowPresenter::Wait(PlayerTime deadline, const PlayerClock& clock, std::v
   const size_t before = input.size();
   for (;;) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e, input);
+    while (!DisplayLost() && SDL_PollEvent(&e)) Translate(e, input);
+    if (DisplayLost()) return;
     if (layoutDirty_) Render();
-    if (StopRequested() || input.size() > before) return;
+    if (host_.stopRequested() || input.size() > before) return;
     const PlayerTime now = clock.Now();
     if (now >= deadline) return;
     const auto left = deadline == kNoDeadline ? milliseconds(250)
                                               : duration_cast<milliseconds>(deadline - now + microseconds(999));
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left.count(), 250)))) Translate(e, input);
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::min<int64_t>(left.count(), 250))) && !DisplayLost()) {
+      Translate(e, input);
+    }
   }
 }

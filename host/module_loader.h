@@ -1,0 +1,25 @@
+// Opens the programs' own shared modules (parts that pull in large libraries, such as the video
+// encoders) only when a run needs them, so a run that does not pays nothing for them.
+//
+// Usage:
+//   std::string error;
+//   void* entry = LoadModuleEntry("video_stream.so", "tessolaverdine_open_video_stream", error);
+//   if (!entry) fail(error);          // one line: where it looked and what the loader said
+//   auto open = reinterpret_cast<OpenVideoStreamFn>(entry);
+//
+// Where. A module is looked for beside the running program (/proc/self/exe), then in
+// ../lib/tessolaverdine/ from there: the build tree keeps each program in a folder of its own and
+// every module in build/<preset>/lib/tessolaverdine/, which an installation can copy as it is.
+// Only these two places are tried: nothing in the environment or the working directory chooses
+// the code that is loaded.
+//
+// A module stays loaded for the rest of the process (its libraries may keep state that must not
+// be unmapped), and each is opened at most once.
+#pragma once
+
+#include <string>
+
+inline constexpr const char* kModuleFolder = "../lib/tessolaverdine";
+
+// The entry point `symbol` of module `fileName`; null with one line in error.
+void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::string& error);

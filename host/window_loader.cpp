@@ -1,0 +1,52 @@
+#include "host/window_loader.h"
+
+#include <cstdlib>
+
+#include "displaykit/graphics/runtime.h"
+#include "host/module_loader.h"
+#include "host/window_module.h"
+
+bool WindowLoader::Available(std::string& why) const {
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!w || !*w)) {
+    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  return true;
+}
+
+bool WindowLoader::Open(const PresenterSettings& settings, std::string& why) {
+  if (!window_) {
+    void* entry = LoadModuleEntry(kWindowModuleFile, kWindowModuleEntry, why);
+    if (!entry) return false;
+    static const WindowModuleHost host{kWindowModuleAbi, &StopRequested, &RequestStop};
+    window_.reset(reinterpret_cast<CreateWindowPresenterFn>(entry)(&host));
+    if (!window_) {
+      why = "the window module could not make a window";
+      return false;
+    }
+  }
+  return window_->Open(settings, why);
+}
+
+void WindowLoader::Show(const Picture& picture, const Overlay& overlay) {
+  if (window_) window_->Show(picture, overlay);
+}
+
+void WindowLoader::SetStatus(const PlayerStatus& status) {
+  if (window_) window_->SetStatus(status);
+}
+
+void WindowLoader::Wait(PlayerTime deadline, const PlayerClock& clock, std::vector<InputEvent>& input) {
+  if (window_) window_->Wait(deadline, clock, input);
+}
+
+void WindowLoader::ToggleFullscreen() {
+  if (window_) window_->ToggleFullscreen();
+}
+
+void WindowLoader::Close() {
+  if (window_) window_->Close();
+}

@@ -1,0 +1,29 @@
+// The contract between the host and the window module (host/window/), a shared module opened
+// with host/module_loader.h only when a run opens a window, so that a run without one never
+// loads the windowing and audio libraries (SDL2 and the dozens it pulls in).
+//
+// Usage (host/window_loader.cpp):
+//   auto create = reinterpret_cast<CreateWindowPresenterFn>(LoadModuleEntry(kWindowModuleFile,
+//                                                           kWindowModuleEntry, error));
+//   WindowModuleHost host{kWindowModuleAbi, &StopRequested, &RequestStop};
+//   Presenter* window = create(&host);      // owned by the caller; null if it cannot be made
+//
+// The module holds its own copy of the pure picture code it needs (the scaler, the overlay
+// text); everything that is state of the run (the stop request) it reaches through the host's
+// functions, never through copies of the host's globals. Both sides are built together: the
+// version number only guards against a module left over from another build.
+#pragma once
+
+#include "host/presenter.h"
+
+inline constexpr int kWindowModuleAbi = 1;
+inline constexpr const char* kWindowModuleFile = "window_presenter.so";
+inline constexpr const char* kWindowModuleEntry = "tessolaverdine_create_window_presenter";
+
+struct WindowModuleHost {
+  int abi = kWindowModuleAbi;
+  bool (*stopRequested)() = nullptr;  // the run is to end: a wait returns at once
+  void (*requestStop)(int code) = nullptr;  // ends the run with this code at its next step
+};
+
+using CreateWindowPresenterFn = Presenter* (*)(const WindowModuleHost* host);
