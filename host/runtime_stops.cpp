@@ -21,6 +21,10 @@
 #include <unistd.h>
 
 #include <cfenv>
+#include <cstdint>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 #include <csignal>
 
 namespace {
@@ -31,6 +35,26 @@ volatile std::sig_atomic_t armed = 0;
 volatile std::sig_atomic_t stopping = 0;  // exit code of the stop being finished, 0 = none
 struct sigaction previousAction;
 
+#if defined(__x86_64__)
+// The traps go on and off around every host section, thousands of times a run: the C library's
+// environment functions save and reload the whole x87 state each time, which cost a third of a
+// headless run. The same effect, written directly: the exception flags cleared (raised while
+// the traps were masked, they must not fire or mislabel the next fault), then the division by
+// zero, overflow and invalid-operation masks cleared or set, in the SSE unit that does the
+// programs' arithmetic and in the x87 unit, as feenableexcept and fedisableexcept do.
+void SetTraps(bool on) {
+  constexpr unsigned kSseMasks = (1u << 7) | (1u << 9) | (1u << 10);  // invalid, zero divide, overflow
+  constexpr uint16_t kX87Masks = 0x01 | 0x04 | 0x08;
+  unsigned csr = _mm_getcsr() & ~0x3Fu;
+  csr = on ? (csr & ~kSseMasks) : (csr | kSseMasks);
+  uint16_t cw = 0;
+  asm volatile("fnstcw %0" : "=m"(cw));
+  cw = static_cast<uint16_t>(on ? (cw & ~kX87Masks) : (cw | kX87Masks));
+  asm volatile("fnclex");
+  asm volatile("fldcw %0" : : "m"(cw));
+  _mm_setcsr(csr);
+}
+#else
 void SetTraps(bool on) {
   if (on) {
     // Flags raised while the traps were masked must not fire (or mislabel the next fault).
@@ -41,6 +65,7 @@ void SetTraps(bool on) {
     std::feclearexcept(FE_ALL_EXCEPT);
   }
 }
+#endif
 
 void HostSectionHook(bool entering) {
   if (armed) SetTraps(!entering);

@@ -48,8 +48,11 @@ void ForEachObserver(F f) {
 }
 }  // namespace
 
+// Calls are thousands a run, and switching the traps off and on around each cost more than the
+// drawing itself: OnCall runs as the program's own code does (see observer.h), the other events
+// inside a host section.
 void NotifyCall(const CallRecord& call) {
-  ForEachObserver([&](MachineObserver& o) { o.OnCall(machine, call); });
+  for (int i = 0; i < machine.observerCount; ++i) machine.observers[i]->OnCall(machine, call);
 }
 void NotifyScreenChanged() {
   ForEachObserver([&](MachineObserver& o) { o.OnScreenChanged(machine); });

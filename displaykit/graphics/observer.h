@@ -37,7 +37,10 @@ class MachineObserver {
  public:
   virtual ~MachineObserver() = default;
 
-  // A call was made; fired after the call took effect, so results are filled in.
+  // A call was made; fired after the call took effect, so results are filled in. Calls come by
+  // the thousand, so this one runs outside a host section, with the programs' arithmetic traps
+  // armed: it must do no floating-point arithmetic (formatting integers and texts, counting,
+  // writing files are fine). The other events run in a host section and may do anything.
   virtual void OnCall(const Machine&, const CallRecord&) {}
 
   // Graphics was opened in a mode (the screen is cleared), or closed, or the text screen was set.

@@ -74,11 +74,27 @@ void RasterLine(int x1, int y1, int x2, int y2, int16_t colour) {
     iHi = std::min(iHi, FloorDiv(2 * n * (minorHi + 1) - n - 1, 2 * m));
   }
 
-  for (int64_t i = iLo; i <= iHi; ++i) {
-    const int64_t minor = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
-    const int64_t x = x1 + sx * (xMajor ? i : minor);
-    const int64_t y = y1 + sy * (xMajor ? minor : i);
-    PutPixel(static_cast<int>(x), static_cast<int>(y), colour);
+  if (iLo > iHi) return;
+  // Every step in [iLo, iHi] lies on the screen, so the pixels are written directly. minor(i) is
+  // carried from step to step: the numerator 2 i m + n grows by 2 m <= 2 n, so the quotient by
+  // 2 n grows by at most one.
+  const uint8_t value = static_cast<uint8_t>(colour & (s.mode->colours - 1));
+  const int64_t twoN = 2 * n;
+  int64_t minor = n == 0 ? 0 : (2 * iLo * m + n) / twoN;
+  int64_t rest = n == 0 ? 0 : (2 * iLo * m + n) - minor * twoN;
+  const int64_t majorStride = xMajor ? sx : static_cast<int64_t>(sy) * s.width;
+  const int64_t minorStride = xMajor ? static_cast<int64_t>(sy) * s.width : sx;
+  int64_t at = (y1 + sy * (xMajor ? minor : iLo)) * static_cast<int64_t>(s.width) + (x1 + sx * (xMajor ? iLo : minor));
+  uint8_t* pixels = machine.screen.pixels.data();
+  for (int64_t i = iLo;; ++i) {
+    pixels[at] = value;
+    if (i == iHi) break;
+    at += majorStride;
+    rest += 2 * m;
+    if (rest >= twoN) {
+      rest -= twoN;
+      at += minorStride;
+    }
   }
 }
 

@@ -94,6 +94,33 @@ template <int Height>
 void DrawBitmapGlyph(const BitmapFace<Height>& face, unsigned char c, int64_t x0, int64_t y0, int size,
                      int16_t colour) {
   if (!face.present[c]) return;
+  Screen& screen = machine.screen;
+  if (x0 >= 0 && y0 >= 0 && x0 + 8 * size <= screen.width && y0 + Height * size <= screen.height) {
+    // Wholly on the screen: the glyph's pixels go straight into the framebuffer.
+    const uint8_t value = static_cast<uint8_t>(colour & (screen.mode->colours - 1));
+    if (size == 1) {  // the console and the labels: one pixel a bit
+      uint8_t* line = &screen.pixels[static_cast<size_t>(y0) * screen.width + x0];
+      for (int row = 0; row < Height; ++row, line += screen.width) {
+        const uint8_t bits = face.rows[c][row];
+        for (int col = 0; col < 8; ++col) {
+          if (bits & (0x80 >> col)) line[col] = value;
+        }
+      }
+      return;
+    }
+    for (int row = 0; row < Height; ++row) {
+      const uint8_t bits = face.rows[c][row];
+      if (bits == 0) continue;
+      for (int dy = 0; dy < size; ++dy) {
+        uint8_t* line = &screen.pixels[static_cast<size_t>(y0 + row * size + dy) * screen.width + x0];
+        for (int col = 0; col < 8; ++col) {
+          if (!(bits & (0x80 >> col))) continue;
+          for (int dx = 0; dx < size; ++dx) line[col * size + dx] = value;
+        }
+      }
+    }
+    return;
+  }
   for (int row = 0; row < Height; ++row) {
     const uint8_t bits = face.rows[c][row];
     if (bits == 0) continue;

@@ -142,13 +142,13 @@ TEST_F(RunTimeTest, HostSectionsNestAndCallTheHookAtTheOutermostLevel) {
   LeaveHostSection();
   EXPECT_FALSE(InHostSection());
   {
-    CallLog log;  // every notification to observers is a host section
-    DrawLine(0, 0, 1, 1);  // the call
-    Pause(10);             // the call, then the advance
+    CallLog log;  // every notification to observers but a call is a host section
+    DrawLine(0, 0, 1, 1);  // the call: none
+    Pause(10);             // the call, then the advance: one
   }
   hostSectionHook = nullptr;
-  EXPECT_EQ(entered, 4);
-  EXPECT_EQ(left, 4);
+  EXPECT_EQ(entered, 2);
+  EXPECT_EQ(left, 2);
 }
 
 }  // namespace

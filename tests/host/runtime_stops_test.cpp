@@ -34,10 +34,13 @@ struct ExitReporter : MachineObserver {
   void OnExit(const Machine&, int code) override { std::fprintf(stderr, "observer finished with %d\n", code); }
 };
 
-// Host code that divides by zero on purpose, as image and window libraries may.
+// Host code that divides by zero on purpose, as image and window libraries may, where the screen
+// is shown; calls are seen outside any host section (they may do no floating point).
 struct DividingObserver : MachineObserver {
   double last = 0;
-  void OnCall(const Machine&, const CallRecord&) override { last = Sink(one / zero); }
+  bool callInSection = true;
+  void OnCall(const Machine&, const CallRecord&) override { callInSection = InHostSection(); }
+  void OnAdvance(const Machine&, int64_t, int32_t, AdvanceKind) override { last = Sink(one / zero); }
 };
 
 // An observer whose finishing faults again: integer division cannot be masked.
@@ -101,13 +104,14 @@ TEST_F(RunTimeStopsTest, HostCodeNeverTraps) {
         const double inf = Sink(one / zero);
         const double nan = Sink(zero / zero);
         LeaveHostSection();
-        // Observer notifications are host sections of their own.
+        // Observer notifications other than calls are host sections of their own.
         DividingObserver divider;
         OpenTestScreen(InstalledAdapter::Ega, 3, 1);
         AttachObserver(&divider);
         DrawLine(0, 0, 10, 10);
+        Pause(10);
         DetachObserver(&divider);
-        std::exit(std::isinf(inf) && std::isnan(nan) && std::isinf(divider.last) ? 0 : 1);
+        std::exit(std::isinf(inf) && std::isnan(nan) && std::isinf(divider.last) && !divider.callInSection ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

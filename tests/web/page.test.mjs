@@ -271,6 +271,41 @@ test('Save GIF: the page records the whole run; the file decodes, lasts the time
   await session.detach();
 });
 
+test('the native video recordings play in the browser and last the timeline', async () => {
+  for (const format of ['mp4', 'webm']) {
+    const name = `video-${format}.${format}`;
+    const file = path.join(webRoot, name);
+    execFileSync(programs.torvashow, ['--headless', '--adapter', 'cga', '--record', file, '--trace', path.join(work, `${name}.jsonl`)],
+      { stdio: 'ignore' });
+    const trace = fs.readFileSync(path.join(work, `${name}.jsonl`), 'utf8').trim().split('\n');
+    const timeline = Number(/"t": (\d+)/.exec(trace[trace.length - 1])[1]);
+    try {
+      await page.goto(`${base}index.html?program=torvashow`);
+      const seen = await page.evaluate(async (src) => {
+        const v = document.createElement('video');
+        v.muted = true;
+        v.src = src;
+        document.body.appendChild(v);
+        await new Promise((resolve, reject) => {
+          v.onloadedmetadata = resolve;
+          v.onerror = () => reject(new Error(`cannot load ${src}: ${v.error && v.error.message}`));
+        });
+        await v.play();
+        await new Promise((r) => setTimeout(r, 500));
+        const played = v.currentTime;
+        v.pause();
+        return { duration: v.duration, width: v.videoWidth, height: v.videoHeight, played };
+      }, name);
+      assert.ok(Math.abs(seen.duration * 1000 - timeline) <= 20, `${format}: lasts ${seen.duration} s, the timeline ${timeline} ms`);
+      assert.equal(`${seen.width}x${seen.height}`, '1440x1080', `${format}: frame size`);
+      assert.ok(seen.played > 0.2, `${format}: it played (${seen.played} s in half a second)`);
+      note(`${format} of torvashow on cga: duration s`, seen.duration);
+    } finally {
+      fs.rmSync(file, { force: true });
+    }
+  }
+});
+
 test('the page as a person sees it (screenshot for the README)', async () => {
   await page.setViewport({ width: 900, height: 860 });
   await open('program=lintarshow&adapter=ega&start-at=12s&paused=1');
