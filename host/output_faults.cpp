@@ -25,3 +25,5 @@ int FinalExitCode(int programCode, const char* programName) {
 }
 
 void ResetOutputFaults() { faults.clear(); }
+
+int StartFailureExitCode() { return StopRequested() ? RequestedStopCode() : kExitBadUsage; }

@@ -13,7 +13,8 @@
 // already been printed when the fault lines follow.
 //
 // An output that cannot be opened at the start is not a fault of the run: the host ends before
-// the program starts, with kExitBadUsage.
+// the program starts, with StartFailureExitCode(): kExitBadUsage, or the code of the stop
+// signal that ended the start (a FIFO whose reader never came).
 #pragma once
 
 #include <string>
@@ -24,3 +25,4 @@ int OutputFaultCount();
 // to exit with.
 int FinalExitCode(int programCode, const char* programName);
 void ResetOutputFaults();
+int StartFailureExitCode();

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <new>
 
 #include "host/gif_encoder.h"
 #include "host/output_faults.h"
@@ -122,9 +123,13 @@ void Recorder::Pass() {
 
 void Recorder::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind) {
   if (finished_ || !failure_.empty() || !encoder_) return;
-  CapturePicture(m, screen_);
-  schedule_.Show(RecordingTime(from), screen_);
-  Pass();
+  try {
+    CapturePicture(m, screen_);
+    schedule_.Show(RecordingTime(from), screen_);
+    Pass();
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory");  // the file is abandoned at the end
+  }
 }
 
 void Recorder::OnExit(const Machine& m, int) {
@@ -137,13 +142,17 @@ void Recorder::OnExit(const Machine& m, int) {
     ownsFile_ = false;
     return;
   }
-  if (failure_.empty()) {
-    CapturePicture(m, screen_);
-    schedule_.Finish(RecordingTime(m.timeMs), screen_);
-    Pass();
-  }
   std::string error;
-  if (failure_.empty() && !encoder_->Finish(error)) Fail(error);
+  try {
+    if (failure_.empty()) {
+      CapturePicture(m, screen_);
+      schedule_.Finish(RecordingTime(m.timeMs), screen_);
+      Pass();
+    }
+    if (failure_.empty() && !encoder_->Finish(error)) Fail(error);
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory");
+  }
   encoder_.reset();
   if (!ownsFile_) return;
   ownsFile_ = false;

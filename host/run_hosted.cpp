@@ -14,12 +14,13 @@
 #include "host/options.h"
 #include "host/output_faults.h"
 #include "host/output_gate.h"
-#include "host/picture_dump.h"
+#include "host/output_paths.h"
 #include "host/player.h"
 #include "host/recorder.h"
 #include "host/runtime_stops.h"
 #include "host/signals.h"
 #include "host/snapshot_writer.h"
+#include "host/standard_descriptors.h"
 #include "host/startup_note.h"
 #include "host/terminal_presenter.h"
 #include "host/trace_writer.h"
@@ -32,7 +33,6 @@ namespace {
 TraceWriter traceWriter;
 SnapshotWriter snapshotWriter;
 std::unique_ptr<Recorder> recorder;
-PictureDump pictureDump;
 ConsolePrinter consolePrinter;
 OutputGate outputGate;
 WindowLoader windowPresenter;
@@ -45,8 +45,9 @@ const char* programName = "";
 
 [[noreturn]] void FailAtStart(const std::string& error) {
   traceWriter.Abandon();
+  snapshotWriter.Abandon();
   std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
-  std::exit(kExitBadUsage);
+  std::exit(StartFailureExitCode());
 }
 
 int ListScenes(const ProgramInfo& info, const Settings& settings) {
@@ -90,6 +91,7 @@ Presenter* ChoosePresenter(const ProgramInfo& info, const Settings& settings, Te
 }  // namespace
 
 int RunHosted(int argc, char** argv, const ProgramInfo& info) {
+  OpenClosedStandardDescriptors();
   programName = info.name;
   static Settings settings;
   int exitCode = 0;
@@ -106,6 +108,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
 
   PrepareMachine(settings);
   InstallStopSignals();
+  if (std::string e; !CheckOutputPaths(settings, e)) FailAtStart(e);
 
   // Every output is opened before anything is drawn, so a path that cannot be written ends the
   // run at once, with nothing half-written left behind.
@@ -122,10 +125,6 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     recorder = OpenRecorder(settings.recordPath, settings.adapter, settings.recordScale, settings.speed, error);
     if (!recorder) FailAtStart(error);
     outputGate.Add(recorder.get());
-  }
-  if (const char* dumpDir = std::getenv(kPictureDumpVariable); dumpDir && *dumpDir) {
-    if (!pictureDump.Open(dumpDir, error)) FailAtStart(error);
-    outputGate.Add(&pictureDump);
   }
   outputGate.Add(&consolePrinter);
   outputGate.Add(&RunStartUpNote(info.name));

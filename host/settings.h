@@ -56,7 +56,8 @@ struct Settings {
 // Exit codes of the host (the programs' own are 0, 1 and the run-time stops).
 inline constexpr int kExitBadUsage = 2;
 inline constexpr int kExitOutputFault = 74;
-inline constexpr int kExitHangup = 129;     // the terminal hung up
+inline constexpr int kExitHangup = 129;     // the terminal hung up, or SIGHUP
 inline constexpr int kExitSigint = 130;
+inline constexpr int kExitSigquit = 131;
 inline constexpr int kExitBrokenPipe = 141; // the terminal's output was closed
 inline constexpr int kExitSigterm = 143;

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "displaykit/graphics/machine.h"
 #include "host/file_sink.h"
+#include "host/output_faults.h"
 #include "host/png_writer.h"
 
 namespace {
@@ -80,14 +82,25 @@ bool SnapshotWriter::Open(const std::string& dir, std::string& error) {
     error = "cannot write snapshots: the directory name is empty";
     return false;
   }
-  std::vector<std::string> made;
+  made_.clear();
   int err = 0;
-  if (!MakeDirectories(dir, made, err) || !CanCreateFileIn(dir, err)) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+  if (!MakeDirectories(dir, made_, err) || !CanCreateFileIn(dir, err)) {
+    Abandon();
     error = Cause(dir, err);
     return false;
   }
   return true;
+}
+
+void SnapshotWriter::Abandon() {
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) rmdir(it->c_str());
+  made_.clear();
+  finished_ = true;
+}
+
+void SnapshotWriter::Fail(const std::string& line, bool noted) {
+  failure_ = line;
+  if (!noted) NoteOutputFault(line);
 }
 
 void SnapshotWriter::Write(const Machine& m, int64_t t, bool final) {
@@ -96,19 +109,27 @@ void SnapshotWriter::Write(const Machine& m, int64_t t, bool final) {
   const std::string path = dir_ + "/" + SnapshotName(count_, t, final);
   FileSink sink;
   std::string error;
-  if (!sink.Open(path, error)) {
-    failure_ = error;
-    return;
+  // A sink that fails once open notes its own fault; failing to open it is this writer's to note.
+  if (!sink.Open(path, error)) return Fail(error, false);
+  bool ok;
+  try {
+    // The same route from the machine to a picture as every presenter and recorder takes.
+    CapturePicture(m, picture_);
+    ok = WriteIndexedPng(sink, {picture_.width, picture_.height, picture_.indices, picture_.palette}, error);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    error = "out of memory";
   }
-  // The same route from the machine to a picture as every presenter and recorder takes.
-  CapturePicture(m, picture_);
-  const bool ok = WriteIndexedPng(sink, {picture_.width, picture_.height, picture_.indices, picture_.palette}, error);
   if (!ok) {
-    failure_ = sink.Failed() ? sink.Error() : path + ": " + error;
+    if (sink.Failed()) {
+      Fail(sink.Error(), true);
+    } else {
+      Fail("cannot write " + path + ": " + error, false);
+    }
     sink.Abandon();
     return;
   }
-  if (!sink.Commit(error)) failure_ = error;
+  if (!sink.Commit(error)) Fail(error, true);
 }
 
 void SnapshotWriter::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind kind) {

@@ -7,9 +7,15 @@
 // While graphics is closed a pause shows the text screen, so that is what its snapshot holds. The
 // colours are the machine's own (the Hercules phosphor included), as every picture shows them.
 // The last picture, written on the way out, is named like 0012-064000ms-final.png.
+//
+// A snapshot that cannot be written (the directory gone, a name taken by a directory, no file
+// descriptor left, a full disk, no memory) is an output fault of the run, noted with one line
+// naming the file (host/output_faults.h: exit 74); no later snapshot is written, so the series
+// never has a gap.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/observer.h"
@@ -22,6 +28,8 @@ class SnapshotWriter : public MachineObserver {
  public:
   // Creates the directory if needed (with its missing parents) and checks that it can be written.
   bool Open(const std::string& dir, std::string& error);
+  // A start that failed after Open: removes the directories Open made (while still empty).
+  void Abandon();
   void OnAdvance(const Machine&, int64_t from, int32_t ms, AdvanceKind kind) override;
   void OnExit(const Machine&, int code) override;
   // The first failure, as one line naming the file and the cause (empty when all is well).
@@ -30,7 +38,9 @@ class SnapshotWriter : public MachineObserver {
 
  private:
   void Write(const Machine& m, int64_t t, bool final);
+  void Fail(const std::string& line, bool noted);
   std::string dir_;
+  std::vector<std::string> made_;  // directories Open created, outermost first
   int count_ = 0;
   bool finished_ = false;
   std::string failure_;

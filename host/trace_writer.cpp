@@ -1,8 +1,10 @@
 #include "host/trace_writer.h"
 
 #include <cstdio>
+#include <new>
 
 #include "displaykit/graphics/machine.h"
+#include "host/output_faults.h"
 
 namespace {
 
@@ -92,10 +94,17 @@ void TraceWriter::Put(const std::string& line) {
 }
 
 void TraceWriter::OnCall(const Machine& m, const CallRecord& call) {
-  if (sink_.Failed()) return;  // noted as an output fault; nothing more can be written
-  line_.clear();
-  FormatTraceLine(m.timeMs, call, line_);
-  line_ += '\n';
+  if (sink_.Failed() || !failure_.empty()) return;  // noted as an output fault; nothing more is written
+  try {
+    line_.clear();
+    FormatTraceLine(m.timeMs, call, line_);
+    line_ += '\n';
+  } catch (const std::bad_alloc&) {
+    // The trace would have a hole: it is given up, as a failed write gives it up.
+    failure_ = "cannot write " + sink_.Path() + ": out of memory";
+    NoteOutputFault(failure_);
+    return;
+  }
   Put(line_);
 }
 
@@ -107,6 +116,10 @@ void TraceWriter::OnExit(const Machine& m, int code) {
   exitCall.argCount = 1;
   OnCall(m, exitCall);
   done_ = true;
+  if (!failure_.empty()) {
+    sink_.Abandon();
+    return;
+  }
   if (!sink_.Commit(failure_)) {
     if (failure_.empty()) failure_ = sink_.Error();
   }

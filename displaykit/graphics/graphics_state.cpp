@@ -1,5 +1,7 @@
 // Registration, opening and closing, the error, colours, the pen and the timeline.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "displaykit/graphics/call_trace.h"
 #include "displaykit/graphics/graphics.h"
@@ -49,9 +51,14 @@ int16_t OpenScreen(int16_t kind, int16_t mode) {
   return GraphicsErrorCode::None;
 }
 
+// The framebuffer's memory is kept for the next open: a program that changes modes, and a test
+// that opens a screen thousands of times, would otherwise allocate and fault in a new one each time.
 void CloseScreen() {
   machine.graphicsOpen = false;
+  std::vector<uint8_t> pixels = std::move(machine.screen.pixels);
+  pixels.clear();
   machine.screen = Screen{};
+  machine.screen.pixels = std::move(pixels);
 }
 
 }  // namespace

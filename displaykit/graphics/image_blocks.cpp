@@ -47,6 +47,28 @@ bool VisiblePart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t& c0, int32_
   return c0 < c1 && r0 < r1;
 }
 
+// One row of a block put back with an operation; the operation is chosen once per row so that
+// each loop is a plain pass the compiler can vectorise.
+void CombineRow(uint8_t* dst, const uint8_t* p, size_t n, uint8_t mask, int16_t op) {
+  switch (op) {
+    case 1:
+      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] ^ p[i]) & mask);
+      break;
+    case 2:
+      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] | p[i]) & mask);
+      break;
+    case 3:
+      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] & p[i]) & mask);
+      break;
+    case 4:
+      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(~p[i] & mask);
+      break;
+    default:
+      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(p[i] & mask);
+      break;
+  }
+}
+
 }  // namespace
 
 int32_t ImageBytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -63,14 +85,23 @@ void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
     std::memcpy(out, &hw, 2);
     std::memcpy(out + 2, &hh, 2);
     uint8_t* data = out + kHeaderBytes;
-    std::memset(data, 0, static_cast<size_t>(b.w) * static_cast<size_t>(b.h));
+    const size_t w = static_cast<size_t>(b.w);
     int32_t c0, c1, r0, r1;
-    if (VisiblePart(b.x, b.y, b.w, b.h, c0, c1, r0, r1)) {
+    if (!VisiblePart(b.x, b.y, b.w, b.h, c0, c1, r0, r1)) {
+      std::memset(data, 0, w * static_cast<size_t>(b.h));
+    } else {
+      // Only the off-screen parts are zeroed: a block far larger than the screen costs no more
+      // than its rows above and below: each byte of the block is written once.
       const Screen& s = machine.screen;
+      std::memset(data, 0, static_cast<size_t>(r0) * w);
       for (int32_t row = r0; row < r1; ++row) {
+        uint8_t* line = data + static_cast<size_t>(row) * w;
         const uint8_t* src = &s.pixels[static_cast<size_t>(b.y + row) * s.width + (b.x + c0)];
-        std::memcpy(data + static_cast<size_t>(row) * b.w + c0, src, static_cast<size_t>(c1 - c0));
+        std::memset(line, 0, static_cast<size_t>(c0));
+        std::memcpy(line + c0, src, static_cast<size_t>(c1 - c0));
+        std::memset(line + c1, 0, w - static_cast<size_t>(c1));
       }
+      std::memset(data + static_cast<size_t>(r1) * w, 0, static_cast<size_t>(b.h - r1) * w);
     }
   }
   TraceCall("SaveImage", {x1, y1, x2, y2});
@@ -88,18 +119,11 @@ void RestoreImage(int16_t x, int16_t y, const void* buffer, int16_t op) {
     if (VisiblePart(x, y, w, h, c0, c1, r0, r1)) {
       Screen& s = machine.screen;
       const uint8_t mask = static_cast<uint8_t>(s.mode->colours - 1);
+      const size_t n = static_cast<size_t>(c1 - c0);
       for (int32_t row = r0; row < r1; ++row) {
         const uint8_t* p = data + static_cast<size_t>(row) * w + c0;
         uint8_t* dst = &s.pixels[static_cast<size_t>(y + row) * s.width + (x + c0)];
-        for (int32_t col = c0; col < c1; ++col, ++p, ++dst) {
-          switch (op) {
-            case 1: *dst = static_cast<uint8_t>((*dst ^ *p) & mask); break;
-            case 2: *dst = static_cast<uint8_t>((*dst | *p) & mask); break;
-            case 3: *dst = static_cast<uint8_t>((*dst & *p) & mask); break;
-            case 4: *dst = static_cast<uint8_t>(~*p & mask); break;
-            default: *dst = static_cast<uint8_t>(*p & mask); break;
-          }
-        }
+        CombineRow(dst, p, n, mask, op);
       }
     }
   }

@@ -1,10 +1,19 @@
 #include "displaykit/graphics/machine.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Machine machine;
 
-void ResetMachine() { machine = Machine{}; }
+// Everything back to its first state; only the framebuffer's memory is kept (empty), so that a
+// test which resets thousands of times does not allocate a screen each time.
+void ResetMachine() {
+  std::vector<uint8_t> pixels = std::move(machine.screen.pixels);
+  pixels.clear();
+  machine = Machine{};
+  machine.screen.pixels = std::move(pixels);
+}
 
 void AttachObserver(MachineObserver* observer) {
   if (machine.observerCount < kMaxObservers) machine.observers[machine.observerCount++] = observer;

@@ -9,13 +9,15 @@ record() {  # program adapter scale
   local dir="$work/$program-$adapter-$scale"
   mkdir -p "$dir"
   local start=$SECONDS
-  DEMO_PICTURE_DUMP="$dir/dumps" "$bin" --headless --adapter "$adapter" --record "$dir/run.gif" --record-scale "$scale" \
-    --trace "$dir/trace.jsonl" >/dev/null 2>"$dir/stderr" || fail "$program --adapter $adapter recording run"
+  "$bin" --headless --adapter "$adapter" --record "$dir/run.gif" --record-scale "$scale" \
+    --trace "$dir/trace.jsonl" --snapshots "$dir/snaps" >/dev/null 2>"$dir/stderr" ||
+    fail "$program --adapter $adapter recording run"
   [[ ! -s $dir/stderr ]] || fail "$program wrote to stderr: $(cat "$dir/stderr")"
   (( SECONDS - start < 20 )) || fail "a headless recording must not wait in real time"
   local timeline; timeline=$(timeline_of "$dir/trace.jsonl")
   [[ -n $timeline ]] || fail "no Exit line in the trace"
-  "$GIF_CHECK" "$dir/run.gif" --timeline "$timeline" --dumps "$dir/dumps" || fail "$program --adapter $adapter recording"
+  "$GIF_CHECK" "$dir/run.gif" --timeline "$timeline" --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" ||
+    fail "$program --adapter $adapter recording"
   ls "$dir" | grep -q partial && fail "a temporary file was left behind"
   return 0
 }

@@ -118,6 +118,12 @@ png_size() {
   echo "$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))x$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))"
 }
 
+# Whether the binaries are built with the sanitizers, whose run-time needs file descriptors and
+# address space of its own: checks that take those away cannot run there.
+sanitized() {
+  grep -qa __asan_init "$LINTARSHOW"
+}
+
 finish() {
   ((waiting > 0)) && echo "$waiting check(s) waiting (see tests/e2e/pending.txt)"
   if ((failures > 0)); then

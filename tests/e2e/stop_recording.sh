@@ -8,7 +8,7 @@ stop_run() {  # how expected-code
   local dir="$work/$how"
   mkdir -p "$dir"
   local start; start=$(date +%s%N)
-  DEMO_PICTURE_DUMP="$dir/dumps" "$LINTARSHOW" --record "$dir/run.gif" --trace "$dir/trace.jsonl" --window-scale 1 \
+  "$LINTARSHOW" --record "$dir/run.gif" --trace "$dir/trace.jsonl" --snapshots "$dir/snaps" --window-scale 1 \
     >/dev/null 2>"$dir/stderr" &
   local pid=$!
   case $how in
@@ -23,7 +23,7 @@ stop_run() {  # how expected-code
   local timeline; timeline=$(timeline_of "$dir/trace.jsonl")
   [[ -n $timeline ]] || fail "$how: the trace has no Exit line"
   tail -n 1 "$dir/trace.jsonl" | grep -q "\"args\": \[$expected\]" || fail "$how: the trace's Exit line lacks the code"
-  "$GIF_CHECK" "$dir/run.gif" --timeline "$timeline" --dumps "$dir/dumps" || fail "$how: the recording is not valid"
+  "$GIF_CHECK" "$dir/run.gif" --timeline "$timeline" --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" || fail "$how: the recording is not valid"
   ls "$dir" | grep -q partial && fail "$how: a temporary file was left behind"
   echo "$how: exit $code after $took ms, timeline $timeline ms"
 }

@@ -97,18 +97,17 @@ cell() {  # map col row
 # --- The pictures during the pauses --------------------------------------------------------------
 # program | session | panel pause | drawing pause | lit cells of the drawing | dark cells of the drawing
 cases=(
-  "$LINTARSHOW|lintar|0001-*.ppm|0005-*.ppm|0,30 159,30 80,5 80,55 40,0|40,20 120,40 100,12"
-  "$TORVASHOW|torva|0001-*.ppm|0004-*.ppm|0,0 159,0 0,59 159,59 0,30|"
+  "$LINTARSHOW|lintar|0001-*.png|0005-*.png|0,30 159,30 80,5 80,55 40,0|40,20 120,40 100,12"
+  "$TORVASHOW|torva|0001-*.png|0004-*.png|0,0 159,0 0,59 159,59 0,30|"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r program name panel drawing lit dark <<<"$c"
-  mkdir -p "$work/$name.dump"
-  start "$name" env DEMO_PICTURE_DUMP="$work/$name.dump" "$program" --terminal blocks --speed 8
+  start "$name" "$program" --terminal blocks --speed 8 --snapshots "$work/$name.snaps"
   count="$(capture_run "$name" 60)"
   expect_restored "$name" 0
   ((count > 20)) || fail "$name: only $count captures"
   for pause in "$panel" "$drawing"; do
-    pictures=("$work/$name.dump/"$pause)
+    pictures=("$work/$name.snaps/"$pause)
     picture="${pictures[0]}"
     [[ -f "$picture" ]] || { fail "$name: no picture $pause"; continue; }
     shown_in_capture "$name" "$picture" "$count" || fail "$name: no capture shows ${picture##*/} cell for cell"
@@ -122,7 +121,7 @@ for c in "${cases[@]}"; do
     expect_eq "$(cell "$map" "${xy%,*}" "${xy#*,}")" "." "$name: drawing cell $xy dark"
   done
   # The panel: text in the upper part of the screen, nothing in the lowest rows.
-  panelmap="$("$TERM_CHECK" expect "$(ls "$work/$name.dump/"$panel)" "$cols" "$rows")"
+  panelmap="$("$TERM_CHECK" expect "$(ls "$work/$name.snaps/"$panel)" "$cols" "$rows")"
   upper="$(head -n 25 <<<"$panelmap" | tr -cd '#' | wc -c)"
   lower="$(tail -n 8 <<<"$panelmap" | tr -cd '#' | wc -c)"
   ((upper > 200)) || fail "$name: the panel's text has only $upper lit cells"
@@ -130,15 +129,14 @@ for c in "${cases[@]}"; do
 done
 
 # --- A resize refits the picture at once --------------------------------------------------------
-mkdir -p "$work/resize.dump"
-start resize env DEMO_PICTURE_DUMP="$work/resize.dump" "$LINTARSHOW" --speed 0.5
+start resize "$LINTARSHOW" --speed 0.5 --snapshots "$work/resize.snaps"
 await_taken resize
 sleep 0.5
 tm resize-window -t resize -x 80 -y 30
 sleep 0.6
 tm capture-pane -e -p -t resize >"$work/resize.cap"
 expect_eq "$("$TERM_CHECK" capture "$work/resize.cap" 80 30)" \
-  "$("$TERM_CHECK" expect "$(ls "$work/resize.dump/"0001-*.ppm)" 80 30)" "resize: the title panel refitted to 80 x 30"
+  "$("$TERM_CHECK" expect "$(ls "$work/resize.snaps/"0001-*.png)" 80 30)" "resize: the title panel refitted to 80 x 30"
 tm send-keys -t resize C-c
 await_end resize 5 && expect_restored resize 130
 

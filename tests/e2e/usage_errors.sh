@@ -152,6 +152,38 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
   fi
 done
 
+# Two outputs that name one file would mix into it: refused at the start, nothing written. The
+# names may differ (a link, a relative path) and the file need not exist yet; a name among the
+# snapshot directory's own is taken too.
+mkdir -p "$work/same" && cd "$work/same" || exit 1
+echo old >old.gif
+ln -s old.gif link.gif
+mkdir shots
+same_cases=(
+  "--trace same.gif --record same.gif|--trace and --record name the same file: same.gif"
+  "--trace ./same.gif --record ../same/same.gif|--trace and --record name the same file: ./same.gif"
+  "--trace old.gif --record link.gif|--trace and --record name the same file: old.gif"
+  "--trace shots/0001-000000ms.png --snapshots shots|--trace shots/0001-000000ms.png is the name of a snapshot in shots"
+  "--record out.gif --snapshots out.gif/deeper|--record out.gif is the snapshot directory out.gif/deeper or lies on its path"
+)
+for c in "${same_cases[@]}"; do
+  IFS='|' read -r options line <<<"$c"
+  read -r -a args <<<"$options"
+  run "$LINTARSHOW" "${args[@]}"
+  expect_eq "$rc:$out" "2:" "$options: exit code and standard output"
+  expect_eq "$err" "lintarshow: $line" "$options: the error line"
+  expect_eq "$(ls -A | joined)" "link.gif old.gif shots" "$options: files left behind"
+  expect_eq "$(cat old.gif)" "old" "$options: the existing file"
+  expect_eq "$(ls -A shots)" "" "$options: the snapshot directory"
+done
+
+# Every output is checked before any is made: a recording that cannot be written leaves no
+# snapshot directory behind, however deep.
+run "$LINTARSHOW" --snapshots new/deep/dir --trace t.jsonl --record /nonexistent/x.gif
+expect_eq "$rc:$err" "2:lintarshow: cannot write /nonexistent/x.gif: No such file or directory" "a late failing output"
+expect_eq "$(ls -A | joined)" "link.gif old.gif shots" "a late failing output: files left behind"
+cd "$work" || exit 1
+
 # An output that fails during the run: reported in one line at the end, exit code 74.
 if [[ -w /dev/full ]]; then
   run "$LINTARSHOW" --trace /dev/full

@@ -15,12 +15,13 @@ for pair in "lintarshow ega mp4" "torvashow cga webm" "lintarshow hercules webm"
   [[ $name == torvashow ]] && bin=$TORVASHOW
   dir="$work/$name-$adapter-$format"
   mkdir -p "$dir"
-  DEMO_PICTURE_DUMP="$dir/dumps" "$bin" --headless --adapter "$adapter" --record "$dir/run.$format" \
-    --trace "$dir/trace.jsonl" </dev/null >/dev/null 2>"$dir/stderr"
+  "$bin" --headless --adapter "$adapter" --record "$dir/run.$format" \
+    --trace "$dir/trace.jsonl" --snapshots "$dir/snaps" </dev/null >/dev/null 2>"$dir/stderr"
   rc=$?
   expect_eq "$rc" 0 "$name $adapter $format: exit code"
   expect_eq "$(cat "$dir/stderr")" "" "$name $adapter $format: standard error"
-  "$VIDEO_CHECK" "$dir/run.$format" --timeline "$(timeline "$dir/trace.jsonl")" --dumps "$dir/dumps" ||
+  "$VIDEO_CHECK" "$dir/run.$format" --timeline "$(timeline "$dir/trace.jsonl")" \
+    --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" ||
     fail "$name $adapter $format: the video does not check"
   ls "$dir" | grep -q partial && fail "$name $adapter $format: a temporary file was left behind"
 done
@@ -28,9 +29,10 @@ done
 # --speed 4: a quarter of the timeline, the same pictures at a quarter of the times.
 dir="$work/speed"
 mkdir -p "$dir"
-DEMO_PICTURE_DUMP="$dir/dumps" "$TORVASHOW" --headless --speed 4 --record "$dir/RUN.WEBM" --trace "$dir/trace.jsonl" \
+"$TORVASHOW" --headless --speed 4 --record "$dir/RUN.WEBM" --trace "$dir/trace.jsonl" --snapshots "$dir/snaps" \
   </dev/null >/dev/null 2>&1 || fail "--speed 4 recording run"
-"$VIDEO_CHECK" "$dir/RUN.WEBM" --timeline "$(timeline "$dir/trace.jsonl")" --speed 4 --dumps "$dir/dumps" ||
+"$VIDEO_CHECK" "$dir/RUN.WEBM" --timeline "$(timeline "$dir/trace.jsonl")" --speed 4 \
+  --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" ||
   fail "--speed 4: the video does not last a quarter of the timeline"
 
 # An unknown extension: one line naming the formats, exit 2, nothing written.

@@ -14,10 +14,10 @@ run() {  # program adapter extra-window_check-options...
   # Pauses that last 250 ms or more at this speed can be looked at; allow for a busy machine.
   local pauses; pauses=$(long_pauses "$dir/trace.jsonl" $((250 * SPEED)))
   local need=$(((pauses + 1) / 2))
-  "$WINDOW_CHECK" --title "$program" --dumps "$dir/dumps" --speed $SPEED --min-checks $need --timeout 120 "$@" \
+  "$WINDOW_CHECK" --title "$program" --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" --speed $SPEED --min-checks $need --timeout 120 "$@" \
     >"$dir/check.out" 2>&1 &
   local checker=$!
-  DEMO_PICTURE_DUMP="$dir/dumps" "$bin" --adapter "$adapter" --speed $SPEED --window-scale 1 >/dev/null 2>"$dir/stderr"
+  "$bin" --adapter "$adapter" --speed $SPEED --window-scale 1 --snapshots "$dir/snaps" >/dev/null 2>"$dir/stderr"
   local code=$?
   wait $checker; local checked=$?
   cat "$dir/check.out"

@@ -5,6 +5,10 @@
 // Input: byte 0 chooses the installed adapter, byte 1 the registrations to reject; then each
 // call is one opcode byte followed by its arguments (16-bit little-endian, texts as a length
 // byte and that many bytes). A short input simply ends the sequence.
+//
+// Speed: the checks look only at what an input touched (the bounding box of its drawing, or the
+// whole screen after text, whose extent is the library's to decide), read the framebuffer a row
+// at a time, and reuse their buffers, so an execution costs about what its calls cost.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,34 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include <sanitizer/asan_interface.h>
+
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
+#include "tests/fuzz/fuzz_input.h"
 
 namespace {
 
-struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  bool More() const { return pos < size; }
-  uint8_t U8() { return pos < size ? data[pos++] : 0; }
-  int16_t I16() {
-    const uint16_t lo = U8(), hi = U8();
-    return static_cast<int16_t>(lo | (hi << 8));
-  }
-  int32_t I32() {
-    const uint32_t lo = static_cast<uint16_t>(I16()), hi = static_cast<uint16_t>(I16());
-    return static_cast<int32_t>(lo | (hi << 16));
-  }
-  std::string_view Text() {
-    size_t n = U8();
-    if (n > size - pos) n = size - pos;
-    std::string_view t(reinterpret_cast<const char*>(data + pos), n);
-    pos += n;
-    return t;
-  }
-};
+using Input = FuzzInput;
 
 [[noreturn]] void Fault(const char* what, int a = 0, int b = 0, int c = 0, int d = 0) {
   std::fprintf(stderr, "graphics_fuzz: %s (%d, %d, %d, %d)\n", what, a, b, c, d);
@@ -59,14 +45,64 @@ struct Counter : MachineObserver {
 // The largest block a fuzz input may save (a whole VGA screen is 300 KB).
 constexpr int32_t kMaxBlock = 1 << 19;
 
-// The pixels of the screen inside a rectangle, off-screen pixels as 0.
-std::vector<uint8_t> Region(int x1, int y1, int x2, int y2) {
-  std::vector<uint8_t> out;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) out.push_back(PixelAt(x, y));
+// The part of the screen an input may have drawn on since the screen was last cleared.
+struct Touched {
+  bool any = false;
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive, clipped to the screen
+  void Clear() { *this = Touched{}; }
+  void Add(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    const Screen& s = machine.screen;
+    if (!machine.graphicsOpen) return;
+    const int64_t lx = std::max<int64_t>(std::min(ax, bx), 0), hx = std::min<int64_t>(std::max(ax, bx), s.width - 1);
+    const int64_t ly = std::max<int64_t>(std::min(ay, by), 0), hy = std::min<int64_t>(std::max(ay, by), s.height - 1);
+    if (lx > hx || ly > hy) return;
+    if (!any) {
+      any = true;
+      x0 = static_cast<int>(lx), y0 = static_cast<int>(ly), x1 = static_cast<int>(hx), y1 = static_cast<int>(hy);
+      return;
+    }
+    x0 = std::min(x0, static_cast<int>(lx)), y0 = std::min(y0, static_cast<int>(ly));
+    x1 = std::max(x1, static_cast<int>(hx)), y1 = std::max(y1, static_cast<int>(hy));
   }
-  return out;
+  void All() { Add(0, 0, machine.screen.width - 1, machine.screen.height - 1); }
+};
+Touched touched;
+
+// The pixels of the screen inside a rectangle, off-screen pixels as 0, into `out` (reused).
+void Region(int x1, int y1, int x2, int y2, std::vector<uint8_t>& out) {
+  const size_t w = static_cast<size_t>(x2 - x1 + 1);
+  out.assign(w * static_cast<size_t>(y2 - y1 + 1), 0);
+  if (!machine.graphicsOpen) return;
+  const Screen& s = machine.screen;
+  const int c0 = std::max(x1, 0), c1 = std::min(x2, s.width - 1);
+  const int r0 = std::max(y1, 0), r1 = std::min(y2, s.height - 1);
+  if (c0 > c1) return;
+  for (int y = r0; y <= r1; ++y) {
+    std::memcpy(&out[static_cast<size_t>(y - y1) * w + static_cast<size_t>(c0 - x1)],
+                &s.pixels[static_cast<size_t>(y) * s.width + c0], static_cast<size_t>(c1 - c0 + 1));
+  }
 }
+
+// A saved block's buffer: memory kept from one execution to the next, of which exactly the
+// bytes ImageBytes asked for are addressable (the rest is poisoned), so the sanitizer still sees
+// any write past them without a fresh allocation for every block.
+struct BlockBuffer {
+  std::vector<uint8_t> storage = std::vector<uint8_t>(kMaxBlock);
+  size_t size = 0;
+  uint8_t* Take(int32_t bytes) {
+    size = static_cast<size_t>(bytes);
+    ASAN_UNPOISON_MEMORY_REGION(storage.data(), size);
+    ASAN_POISON_MEMORY_REGION(storage.data() + size, storage.size() - size);
+    return storage.data();
+  }
+  void Drop() { Take(0); }
+  bool Empty() const { return size == 0; }
+  bool operator==(const BlockBuffer& o) const {
+    return size == o.size && std::memcmp(storage.data(), o.storage.data(), size) == 0;
+  }
+};
+BlockBuffer blockBuffer, blockAgain, kept;
+std::vector<uint8_t> regionBefore, regionAfter;
 
 void SaveAndRestore(Input& in) {
   const int16_t x1 = in.I16(), y1 = in.I16(), x2 = in.I16(), y2 = in.I16();
@@ -76,29 +112,34 @@ void SaveAndRestore(Input& in) {
   const int lx = x1 < x2 ? x1 : x2, hx = x1 < x2 ? x2 : x1;
   const int ly = y1 < y2 ? y1 : y2, hy = y1 < y2 ? y2 : y1;
   if (static_cast<int64_t>(hx - lx + 1) * (hy - ly + 1) + 4 > bytes) Fault("ImageBytes too small", x1, y1, x2, y2);
-  // Exactly the bytes ImageBytes asked for: the sanitizer sees any write past them.
-  std::vector<uint8_t> buffer(static_cast<size_t>(bytes));
-  const std::vector<uint8_t> before = Region(lx, ly, hx, hy);
-  SaveImage(x1, y1, x2, y2, buffer.data());
+  uint8_t* buffer = blockBuffer.Take(bytes);
+  Region(lx, ly, hx, hy, regionBefore);
+  SaveImage(x1, y1, x2, y2, buffer);
   // Scribble over the block, then put it back where it came from.
   SetDrawColour(in.I16());
-  DrawLine(in.I16(), in.I16(), in.I16(), in.I16());
+  const int16_t a = in.I16(), b = in.I16(), c = in.I16(), d = in.I16();
+  DrawLine(a, b, c, d);
+  touched.Add(a, b, c, d);
   DrawRectangle(static_cast<int16_t>(lx), static_cast<int16_t>(ly), static_cast<int16_t>(hx), static_cast<int16_t>(hy));
-  RestoreImage(static_cast<int16_t>(lx), static_cast<int16_t>(ly), buffer.data(), 0);
-  if (Region(lx, ly, hx, hy) != before) Fault("saved block did not restore exactly", x1, y1, x2, y2);
+  touched.Add(lx, ly, hx, hy);
+  RestoreImage(static_cast<int16_t>(lx), static_cast<int16_t>(ly), buffer, 0);
+  Region(lx, ly, hx, hy, regionAfter);
+  if (regionAfter != regionBefore) Fault("saved block did not restore exactly", x1, y1, x2, y2);
   // Saving the restored block again gives the same bytes.
-  std::vector<uint8_t> again(static_cast<size_t>(bytes));
-  SaveImage(x1, y1, x2, y2, again.data());
-  if (again != buffer) Fault("second save differs", x1, y1, x2, y2);
+  SaveImage(x1, y1, x2, y2, blockAgain.Take(bytes));
+  if (!(blockAgain == blockBuffer)) Fault("second save differs", x1, y1, x2, y2);
   // And it may be put anywhere, with any operation, without touching memory outside the screen.
-  RestoreImage(in.I16(), in.I16(), buffer.data(), in.I16());
+  const int16_t px = in.I16(), py = in.I16(), op = in.I16();
+  RestoreImage(px, py, buffer, op);
+  touched.Add(px, py, int64_t{px} + (hx - lx), int64_t{py} + (hy - ly));
 }
 
-void OneCall(Input& in, std::vector<uint8_t>& kept) {
+void OneCall(Input& in) {
   switch (in.U8() % 24) {
     case 0: {
       int16_t kind = in.I16(), mode = in.I16();
       OpenGraphics(kind, mode);
+      touched.Clear();  // a fresh screen, or none
       break;
     }
     case 1: {  // one of the modes that exist, so most of these open
@@ -106,20 +147,26 @@ void OneCall(Input& in, std::vector<uint8_t>& kept) {
       const auto& m = kModes[in.U8() % 8];
       int16_t kind = m[0], mode = m[1];
       OpenGraphics(kind, mode);
+      touched.Clear();
       break;
     }
-    case 2: CloseGraphics(); break;
+    case 2:
+      CloseGraphics();
+      touched.Clear();
+      break;
     case 3: GraphicsError(); break;
     case 4: SetDrawColour(in.I16()); break;
     case 5: SetBackgroundColour(in.I16()); BackgroundColour(); break;
     case 6: {
       const int16_t a = in.I16(), b = in.I16(), c = in.I16(), d = in.I16();
       DrawLine(a, b, c, d);
+      touched.Add(a, b, c, d);
       break;
     }
     case 7: {
       const int16_t a = in.I16(), b = in.I16(), c = in.I16(), d = in.I16();
       DrawRectangle(a, b, c, d);
+      touched.Add(a, b, c, d);
       break;
     }
     case 8: {
@@ -143,6 +190,7 @@ void OneCall(Input& in, std::vector<uint8_t>& kept) {
       const int16_t width = TextWidth(text);
       const int16_t x = PenX();
       DrawText(text);
+      touched.All();  // where the glyphs land is the library's to decide
       // The pen is held within 16 bits: it stops at the edge of the range rather than wrapping.
       const int32_t expected = std::clamp(int32_t{x} + width, int32_t{-32768}, int32_t{32767});
       if (PenX() != expected) Fault("DrawText advanced other than TextWidth", x, width, PenX());
@@ -153,19 +201,26 @@ void OneCall(Input& in, std::vector<uint8_t>& kept) {
       const int16_t x1 = in.I16(), y1 = in.I16(), x2 = in.I16(), y2 = in.I16();
       const int32_t bytes = ImageBytes(x1, y1, x2, y2);
       if (bytes <= 0 || bytes > kMaxBlock) break;
-      kept.assign(static_cast<size_t>(bytes), 0);
-      SaveImage(x1, y1, x2, y2, kept.data());
+      SaveImage(x1, y1, x2, y2, kept.Take(bytes));
       break;
     }
     case 14: {
       const int16_t x = in.I16(), y = in.I16(), op = in.I16();
-      if (!kept.empty()) RestoreImage(x, y, kept.data(), op);
+      if (kept.Empty()) break;
+      RestoreImage(x, y, kept.storage.data(), op);
+      uint16_t w1, h1;
+      std::memcpy(&w1, kept.storage.data(), 2);
+      std::memcpy(&h1, kept.storage.data() + 2, 2);
+      touched.Add(x, y, int64_t{x} + w1, int64_t{y} + h1);
       break;
     }
     case 15: Pause(in.I32()); break;
     case 16: AdvanceTimeline(in.I32(), in.U8() & 1 ? AdvanceKind::Pause : AdvanceKind::CursorDelay); break;
     case 17: ClearScreen(); break;
-    case 18: SetTextScreen(in.I16()); break;
+    case 18:
+      SetTextScreen(in.I16());
+      touched.Clear();
+      break;
     case 19: {
       const int16_t column = in.I16(), row = in.I16();
       PlaceTextCursor(column, row);
@@ -190,13 +245,27 @@ void OneCall(Input& in, std::vector<uint8_t>& kept) {
   }
 }
 
+// The bits, OR-ed over a row, that lie beyond the mode's colour count (a power of two); any
+// such bit is a pixel out of range. Not instrumented: this is the harness's own check, run over
+// every touched row, and the coverage of a loop over pixels would only slow the fuzzer.
+__attribute__((no_sanitize("coverage", "address"))) uint8_t BitsBeyond(const uint8_t* row, size_t n, int colours) {
+  uint8_t all = 0;
+  for (size_t i = 0; i < n; ++i) all = static_cast<uint8_t>(all | row[i]);
+  return static_cast<uint8_t>(all & ~(colours - 1));
+}
+
 void CheckScreen() {
   const Screen& s = machine.screen;
   if (!machine.graphicsOpen) return;
   if (!s.mode) Fault("open screen without a mode");
   if (s.pixels.size() != static_cast<size_t>(s.width) * s.height) Fault("framebuffer size", s.width, s.height);
-  for (uint8_t p : s.pixels) {
-    if (p >= s.mode->colours) Fault("pixel beyond the mode's colours", p, s.mode->colours);
+  if (s.mode->colours <= 0 || (s.mode->colours & (s.mode->colours - 1)) != 0) Fault("colour count", s.mode->colours);
+  if (touched.any) {
+    for (int y = touched.y0; y <= touched.y1; ++y) {
+      const uint8_t* row = &s.pixels[static_cast<size_t>(y) * s.width + touched.x0];
+      const uint8_t beyond = BitsBeyond(row, static_cast<size_t>(touched.x1 - touched.x0 + 1), s.mode->colours);
+      if (beyond) Fault("pixel beyond the mode's colours", beyond, s.mode->colours, y);
+    }
   }
   if (machine.console.column < 1 || machine.console.column > kTextColumns || machine.console.row < 1 ||
       machine.console.row > kTextRows) {
@@ -209,6 +278,8 @@ void CheckScreen() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   ResetMachine();
+  touched.Clear();
+  kept.Drop();
   machine.installed = static_cast<InstalledAdapter>(in.U8() % 7);
   const uint8_t rejects = in.U8();
   for (int i = 0; i < static_cast<int>(Registration::Count); ++i) machine.rejects[i] = (rejects >> i) & 1;
@@ -219,8 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Counter counter;
   const bool observed = rejects & 0x80;
   if (observed) AttachObserver(&counter);
-  std::vector<uint8_t> kept;
-  for (int calls = 0; in.More() && calls < 128; ++calls) OneCall(in, kept);
+  for (int calls = 0; in.More() && calls < 128; ++calls) OneCall(in);
   CheckScreen();
   if (observed) DetachObserver(&counter);
   return 0;

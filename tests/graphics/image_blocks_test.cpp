@@ -153,6 +153,32 @@ TEST(SaveImage, OffScreenPixelsAreSavedAsZero) {
   EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 4, buf.end()), (std::vector<uint8_t>{0, 0, 0, 3}));
 }
 
+// Whatever the buffer held before, every byte of the block is written: the screen's pixel where
+// there is one, 0 off every edge of the screen, and none of the buffer is left as it was.
+TEST(SaveImage, EveryByteOfABlockOverAnyEdgeIsWritten) {
+  OpenTestScreen(InstalledAdapter::Cga, 1, 2);
+  for (int16_t y = 0; y < 200; y += 3) {
+    SetDrawColour(static_cast<int16_t>(1 + y % 3));
+    DrawLine(0, y, 319, static_cast<int16_t>(199 - y));
+  }
+  struct Case {
+    int16_t x1, y1, x2, y2;
+  } cases[] = {
+      {-3, -2, 4, 5}, {315, 195, 325, 204}, {-5, 100, 330, 102}, {100, -7, 103, 210},
+      {-10, -10, 330, 210}, {400, 400, 410, 405}, {10, 20, 30, 40},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> buf(static_cast<size_t>(ImageBytes(c.x1, c.y1, c.x2, c.y2)), 0xAB);
+    SaveImage(c.x1, c.y1, c.x2, c.y2, buf.data());
+    std::vector<uint8_t> expected;
+    for (int y = c.y1; y <= c.y2; ++y) {
+      for (int x = c.x1; x <= c.x2; ++x) expected.push_back(PixelAt(x, y));
+    }
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 4, buf.end()), expected)
+        << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
+}
+
 TEST(ImageBytes, HugeRectanglesKeepTheirWidthAndAreCutAtTheBottom) {
   OpenTestScreen(InstalledAdapter::Ega, 3, 1);
   constexpr int32_t kMaxPixels = 64 << 20;

@@ -2,16 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "displaykit/graphics/runtime.h"
 #include "host/output_faults.h"
+#include "host/signals.h"
 
 namespace fs = std::filesystem;
 
@@ -243,6 +250,206 @@ TEST(FileSink, ALinkToADeletedFileIsWrittenThroughNotReplaced) {
   EXPECT_STREQ(text, "new");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"stdout"}));
   ::close(held);
+}
+
+}  // namespace
+
+namespace {
+
+// The entries of a directory whose names begin with `prefix`.
+std::vector<std::string> NamesStartingWith(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The temporary file cannot be guessed, so nothing planted in advance is ever opened: two sinks
+// on one name get two fresh files beside it, and a link at the old predictable name is left alone.
+TEST(FileSinkTemporary, IsAFreshFileBesideTheTargetThatNothingPlantedCanBe) {
+  ScratchDir dir;
+  const std::string target = dir / "t.jsonl";
+  { std::ofstream(dir / "precious") << "keep me"; }
+  std::filesystem::create_symlink(dir / "precious", dir / ("t.jsonl.partial-" + std::to_string(getpid())));
+  FileSink a, b;
+  std::string error;
+  ASSERT_TRUE(a.Open(target, error)) << error;
+  ASSERT_TRUE(b.Open(target, error)) << error;
+  a.Write("first", 5);
+  b.Write("second", 6);
+  const std::vector<std::string> temps = NamesStartingWith(dir.path, "t.jsonl.partial-");
+  ASSERT_EQ(temps.size(), 3u);  // the planted link and the two sinks' files
+  // t.jsonl.partial- and six letters or digits.
+  auto fresh = [](const std::string& t) {
+    const std::string prefix = "t.jsonl.partial-";
+    if (t.size() != prefix.size() + 6 || t.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(t.begin() + static_cast<long>(prefix.size()), t.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+  };
+  int matching = 0;
+  for (const std::string& t : temps) matching += fresh(t) ? 1 : 0;
+  EXPECT_EQ(matching, 2);
+  ASSERT_TRUE(a.Commit(error)) << error;
+  ASSERT_TRUE(b.Commit(error)) << error;
+  EXPECT_EQ(ReadWholeFile(target), "second");
+  EXPECT_EQ(ReadWholeFile(dir / "precious"), "keep me");
+  EXPECT_EQ(NamesStartingWith(dir.path, "t.jsonl.partial-").size(), 1u);  // only the link
+}
+
+// Any name the file system takes works: the temporary name is shortened to fit, never cut inside
+// a UTF-8 sequence.
+TEST(FileSinkTemporary, FitsBesideTheLongestLegalNames) {
+  ScratchDir dir;
+  std::string accents;
+  for (int i = 0; i < 127; ++i) accents += "\xC3\xA9";  // 254 bytes of é
+  const std::string names[] = {std::string(200, 'a'), std::string(241, 'b'), std::string(250, 'c'),
+                               std::string(255, 'd'), accents};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    FileSink sink;
+    std::string error;
+    ASSERT_TRUE(sink.Open(dir / name, error)) << error;
+    sink.Write("x", 1);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+      const std::string temp = e.path().filename().string();
+      if (temp.find(".partial-") == std::string::npos) continue;
+      EXPECT_LE(temp.size(), 255u);
+      const size_t cut = temp.find(".partial-");
+      EXPECT_EQ(name.compare(0, cut, temp, 0, cut), 0) << "the temporary begins with the name";
+      EXPECT_NE(static_cast<unsigned char>(name[cut]) & 0xC0, 0x80u) << "cut inside a character";
+    }
+    ASSERT_TRUE(sink.Commit(error)) << error;
+    EXPECT_EQ(ReadWholeFile(dir / name), "x");
+  }
+}
+
+// A file of one's own keeps who may read it when it is replaced; a new one gets the umask's.
+TEST(FileSinkTemporary, AReplacedFileKeepsItsPermissions) {
+  ScratchDir dir;
+  const mode_t oldMask = umask(022);
+  struct Case {
+    const char* name;
+    int before;  // -1: no file yet
+    mode_t after;
+  } cases[] = {{"private", 0600, 0600}, {"group", 0640, 0640}, {"open", 0666, 0666}, {"new", -1, 0644}};
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    if (c.before >= 0) {
+      std::ofstream(path) << "old";
+      chmod(path.c_str(), static_cast<mode_t>(c.before));
+    }
+    FileSink sink;
+    std::string error;
+    ASSERT_TRUE(sink.Open(path, error)) << error;
+    sink.Write("new", 3);
+    ASSERT_TRUE(sink.Commit(error)) << error;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after) << c.name;
+    EXPECT_EQ(ReadWholeFile(path), "new");
+  }
+  umask(oldMask);
+}
+
+// Sends `sig` to this process from a thread of its own after `delay`, `times` times, the thread
+// blocking the signal itself so that it interrupts the main thread's system call.
+std::thread SignalLater(int sig, std::chrono::milliseconds delay, int times = 1) {
+  return std::thread([=] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    for (int i = 0; i < times; ++i) {
+      std::this_thread::sleep_for(delay);
+      kill(getpid(), sig);
+    }
+  });
+}
+
+// A FIFO that nobody opens for reading holds open() until a stop signal ends the wait, whether it
+// came during the wait or just before it.
+TEST(FileSinkFifo, AStopSignalEndsTheWaitForAReader) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (bool during : {true, false}) {
+    EXPECT_EXIT(
+        {
+          ScratchDir dir;
+          const std::string fifo = dir / "fifo";
+          mkfifo(fifo.c_str(), 0600);
+          InstallStopSignals();
+          std::thread later;
+          if (during) {
+            later = SignalLater(SIGTERM, std::chrono::milliseconds(100));
+          } else {
+            std::raise(SIGTERM);
+          }
+          FileSink sink;
+          std::string error;
+          const bool opened = sink.Open(fifo, error);
+          if (later.joinable()) later.join();
+          std::fprintf(stderr, "%s\n", error.c_str());
+          std::_Exit(opened ? 1 : RequestedStopCode());
+        },
+        ::testing::ExitedWithCode(143), "^stopped while waiting for a reader of .*/fifo\n$")
+        << (during ? "during the wait" : "before it");
+  }
+}
+
+// A FIFO with a reader that never reads (in a death test's child: the stop signals are installed),
+// and a sink open on it.
+struct OpenFifo {
+  ScratchDir dir;
+  std::string path = dir / "fifo";
+  int reader = -1;
+  FileSink sink;
+  OpenFifo() {
+    mkfifo(path.c_str(), 0600);
+    InstallStopSignals();
+    reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    std::string error;
+    if (!sink.Open(path, error)) std::_Exit(3);
+  }
+};
+
+// Writing into a pipe whose reader has gone is a failed write that names the file, not a death
+// by SIGPIPE.
+TEST(FileSinkFifo, AReaderThatLeavesIsABrokenPipeFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OpenFifo f;
+        FileSink& sink = f.sink;
+        close(f.reader);
+        sink.Write("x", 1);
+        std::string error;
+        sink.Commit(error);
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::_Exit(OutputFaultCount() == 1 ? RequestedStopCode() : 4);
+      },
+      ::testing::ExitedWithCode(74), "^cannot write .*/fifo: Broken pipe\n$");
+}
+
+// A reader that stalls holds a write; a stop signal lets the write go on (a slow reader still
+// gets everything), and a second one gives that output up, so the run can end.
+TEST(FileSinkFifo, ASecondStopSignalGivesUpAWriteNobodyReads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OpenFifo f;
+        FileSink& sink = f.sink;
+        std::thread later = SignalLater(SIGINT, std::chrono::milliseconds(150), 2);
+        const std::string block(1 << 16, 'x');
+        bool written = true;
+        for (int i = 0; i < 64 && written; ++i) written = sink.Write(block.data(), block.size());
+        later.join();
+        close(f.reader);
+        std::fprintf(stderr, "%s\n", sink.Error().c_str());
+        std::_Exit(!written && OutputFaultCount() == 1 && StopSignalCount() == 2 ? RequestedStopCode() : 4);
+      },
+      ::testing::ExitedWithCode(130), "^cannot write .*/fifo: Interrupted system call\n$");
 }
 
 }  // namespace

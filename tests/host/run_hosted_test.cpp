@@ -43,8 +43,9 @@ int Overflows() {
   return 0;
 }
 int TakesHeap() {
-  TakeHeap(16);
-  return 0;
+  static void* volatile kept = nullptr;  // as the programs keep their records, reachable to the end
+  kept = TakeHeap(16);
+  return kept ? 0 : 1;
 }
 int DrawsALittle() {
   for (int i = 0; i < 20; ++i) DrawLine(0, 0, static_cast<int16_t>(i), 10);

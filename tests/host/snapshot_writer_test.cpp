@@ -1,11 +1,17 @@
 #include "host/snapshot_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
+#include "displaykit/graphics/runtime.h"
 #include "displaykit/graphics/text_screen_image.h"
+#include "host/output_faults.h"
 #include "host_test_files.h"
 #include "support/test_support.h"
 
@@ -140,22 +146,77 @@ TEST_F(SnapshotWriterTest, OpenFailsWithOneLineNamingTheDirectory) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
 }
 
-// A directory that disappears during the run: the failure names the file, and the series stops
-// rather than going on with a gap.
-TEST_F(SnapshotWriterTest, AFailedPictureIsReportedAndStopsTheSeries) {
-  const std::string sub = dir / "snaps";
+// Whatever keeps a snapshot from being written, the run hears of it once, in one line naming the
+// file, and is asked to end with 74; the series stops rather than going on with a gap.
+TEST_F(SnapshotWriterTest, AFailedPictureIsAFaultOfTheRunAndStopsTheSeries) {
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& sub)> spoil, mend;
+    const char* cause;
+    std::vector<std::string> left;  // in the directory at the end: no later picture
+  } cases[] = {
+      {"the directory removed", [](const std::string& sub) { std::filesystem::remove_all(sub); },
+       [](const std::string& sub) { std::filesystem::create_directory(sub); }, "No such file or directory", {}},
+      {"a directory in the picture's place",
+       [](const std::string& sub) { std::filesystem::create_directory(sub + "/0002-000100ms.png"); },
+       [](const std::string&) {}, "Is a directory", {"0001-000000ms.png", "0002-000100ms.png"}},
+      {"no file descriptor left",
+       [](const std::string&) {
+         const int lowest = dup(0);  // every descriptor from here on is refused
+         close(lowest);
+         rlimit none{};
+         getrlimit(RLIMIT_NOFILE, &none);
+         none.rlim_cur = static_cast<rlim_t>(lowest);
+         setrlimit(RLIMIT_NOFILE, &none);
+       },
+       [files](const std::string&) { setrlimit(RLIMIT_NOFILE, &files); }, "Too many open files", {"0001-000000ms.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const std::string sub = scratch / "snaps";
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    ResetOutputFaults();
+    ClearStopRequest();
+    SnapshotWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(sub, error)) << error;
+    AttachObserver(&writer);
+    Pause(100);
+    c.spoil(sub);
+    NotifyAdvance(100, AdvanceKind::Pause);  // not Pause(): the stop it asks for would end the test
+    c.mend(sub);
+    EXPECT_EQ(writer.Failure(), "cannot write " + sub + "/0002-000100ms.png: " + c.cause);
+    EXPECT_EQ(OutputFaultCount(), 1);
+    EXPECT_TRUE(StopRequested());
+    EXPECT_EQ(RequestedStopCode(), 74);
+    machine.timeMs += 100;
+    NotifyAdvance(100, AdvanceKind::Pause);
+    writer.OnExit(machine, 0);
+    DetachObserver(&writer);
+    EXPECT_EQ(writer.Count(), 2);
+    EXPECT_EQ(OutputFaultCount(), 1);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(sub)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left);
+  }
+  ResetOutputFaults();
+  ClearStopRequest();
+}
+
+// A start that fails after the directory was made takes the directories back.
+TEST_F(SnapshotWriterTest, AbandonRemovesTheDirectoriesOpenMade) {
+  std::filesystem::create_directory(dir / "kept");
   std::string error;
-  ASSERT_TRUE(snaps.Open(sub, error)) << error;
-  AttachObserver(&snaps);
-  Pause(100);
-  std::filesystem::remove_all(sub);
-  Pause(100);
-  EXPECT_EQ(snaps.Failure(), "cannot write " + sub + "/0002-000100ms.png: No such file or directory");
-  std::filesystem::create_directory(sub);
-  Pause(100);
-  snaps.OnExit(machine, 0);
-  EXPECT_EQ(snaps.Count(), 2);
-  EXPECT_TRUE(std::filesystem::is_empty(sub));
+  ASSERT_TRUE(snaps.Open(dir / "kept/new/deeper", error)) << error;
+  snaps.Abandon();
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"kept"});
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "kept"));
+  snaps.OnExit(machine, 0);  // nothing is written after Abandon
+  EXPECT_EQ(snaps.Count(), 0);
 }
 
 }  // namespace

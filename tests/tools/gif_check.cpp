@@ -1,14 +1,15 @@
 // Decodes a recording with giflib and checks it against the run it recorded.
 //
-//   gif_check FILE.gif [--timeline MS] [--dumps DIR] [--same-frames OTHER.gif]
+//   gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE] [--same-frames OTHER.gif]
 //
 // Always: the file decodes, every frame is left in place for the next, no delay is below 2
 // hundredths. Frames are composed as a browser does: a pixel of the frame's transparent index
-// leaves the picture under it as it was. --timeline: the delays add up to the timeline's length within 10 ms (a recording of
-// under 20 ms holds its one frame for the shortest delay). --dumps (a DEMO_PICTURE_DUMP directory
-// of the same run): the picture in the middle of every pause of 40 ms or more, and the last
-// frame, equal the dumped screens scaled by the nearest-pixel rule. --same-frames: OTHER.gif has
-// as many frames, each with the same delay and the same whole picture. Prints one summary line.
+// leaves the picture under it as it was. --timeline: the delays add up to the timeline's length
+// within 10 ms (a recording of under 20 ms holds its one frame for the shortest delay).
+// --snapshots and --trace (of the same run): the picture in the middle of every pause of 40 ms or
+// more, and the last frame, equal the snapshots of the screen scaled by the nearest-pixel rule.
+// --same-frames: OTHER.gif has as many frames, each with the same delay and the same whole
+// picture. Prints one summary line.
 #include <dirent.h>
 #include <gif_lib.h>
 #include <sys/stat.h>
@@ -21,19 +22,18 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_dump.h"
 #include "host/picture_scaling.h"
-#include "pause_dumps.h"
+#include "pause_snapshots.h"
 
 namespace {
 
 // One line on stderr naming this tool; the format is checked at every call.
 #define Fail(...) ToolFail("gif_check", __VA_ARGS__)
 
-// The dumped screen as the recording should show it.
+// The snapshot of the screen as the recording should show it.
 bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
   RgbImage src;
-  if (!ReadPpm(path, src)) return false;
+  if (!ReadSnapshot(path, src)) return false;
   std::vector<int32_t> cols = NearestAxis(src.width, W), rows = NearestAxis(src.height, H);
   out.resize(static_cast<size_t>(W) * H);
   for (int Y = 0; Y < H; ++Y) {
@@ -91,13 +91,16 @@ bool Compose(const std::string& path, std::vector<std::vector<uint32_t>>& pictur
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: gif_check FILE.gif [--timeline MS] [--dumps DIR] [--same-frames OTHER.gif]");
-  std::string path = argv[1], dumps, other;
+  if (argc < 2) {
+    return Fail("usage: gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE] [--same-frames OTHER.gif]");
+  }
+  std::string path = argv[1], snapshots, trace, other;
   long long timeline = -1;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string opt = argv[i];
     if (opt == "--timeline") timeline = std::atoll(argv[i + 1]);
-    else if (opt == "--dumps") dumps = argv[i + 1];
+    else if (opt == "--snapshots") snapshots = argv[i + 1];
+    else if (opt == "--trace") trace = argv[i + 1];
     else if (opt == "--same-frames") other = argv[i + 1];
     else return Fail("unknown option %s", opt.c_str());
   }
@@ -109,7 +112,16 @@ int main(int argc, char** argv) {
   const int W = gif->SWidth, H = gif->SHeight;
   if (gif->ImageCount < 1) return Fail("%s has no frames", path.c_str());
 
-  std::vector<PauseDump> pauses = dumps.empty() ? std::vector<PauseDump>{} : ListPauseDumps(dumps);
+  if (snapshots.empty() != trace.empty()) return Fail("--snapshots and --trace go together");
+  std::map<long long, long long> lengths;
+  if (!trace.empty() && !ReadPauseLengths(trace, lengths)) return Fail("cannot read %s", trace.c_str());
+  std::vector<PauseSnapshot> pauses = snapshots.empty() ? std::vector<PauseSnapshot>{} : ListPauseSnapshots(snapshots, lengths);
+  for (const PauseSnapshot& p : pauses) {
+    if (p.length < 0) return Fail("the snapshot %s has no pause in %s", p.name.c_str(), trace.c_str());
+  }
+  if (pauses.size() != lengths.size()) {
+    return Fail("%zu snapshots in %s for %zu pauses in %s", pauses.size(), snapshots.c_str(), lengths.size(), trace.c_str());
+  }
   size_t nextPause = 0;
   int pausesChecked = 0;
 
@@ -139,7 +151,7 @@ int main(int argc, char** argv) {
     minDelay = std::min<long long>(minDelay, gcb.DelayTime);
     // Pauses whose middle falls within this frame's time show this picture.
     while (nextPause < pauses.size()) {
-      const PauseDump& p = pauses[nextPause];
+      const PauseSnapshot& p = pauses[nextPause];
       if (p.length < 40) {
         ++nextPause;
         continue;
@@ -159,8 +171,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!dumps.empty()) {
-    if (!Expected(dumps + "/final.ppm", W, H, expected)) return Fail("cannot read %s/final.ppm", dumps.c_str());
+  if (!snapshots.empty()) {
+    const std::string final = FinalSnapshot(snapshots);
+    if (final.empty() || !Expected(final, W, H, expected)) return Fail("no final snapshot in %s", snapshots.c_str());
     int fx, fy;
     long long n = Differences(canvas, expected, W, fx, fy);
     if (n) return Fail("the last frame has %lld pixels unlike the final screen, the first at (%d, %d)", n, fx, fy);

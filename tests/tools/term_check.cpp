@@ -4,7 +4,7 @@
 //   term_check capture FILE COLS ROWS   what a pane shows: FILE is `tmux capture-pane -e -p`
 //                                       output; a cell is lit when its symbol is drawn in a colour
 //                                       other than black, or its background is not black
-//   term_check expect PICTURE.ppm COLS ROWS
+//   term_check expect PICTURE.png COLS ROWS
 //                                       which cells must be lit when the picture fills COLS x ROWS
 //                                       cells: those whose share of the picture holds a pixel that
 //                                       is not black (column c covers the picture's pixels
@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "pause_snapshots.h"
 
 namespace {
 
@@ -109,25 +111,13 @@ int Capture(const char* path, int cols, int rows) {
 }
 
 int Expect(const char* path, int cols, int rows) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, maxval = 0;
-  in >> magic >> w >> h >> maxval;
-  in.get();
-  if (!in || magic != "P6" || w <= 0 || h <= 0 || maxval != 255) {
-    std::cerr << "term_check: " << path << " is not a binary PPM\n";
+  RgbImage picture;
+  if (!ReadSnapshot(path, picture)) {
+    std::cerr << "term_check: " << path << " is not a PNG snapshot\n";
     return 2;
   }
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  if (!in) {
-    std::cerr << "term_check: " << path << " is cut short\n";
-    return 2;
-  }
-  auto lit = [&](int x, int y) {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    return p[0] != 0 || p[1] != 0 || p[2] != 0;
-  };
+  const int w = picture.width, h = picture.height;
+  auto lit = [&](int x, int y) { return picture.pixels[static_cast<size_t>(y) * w + x] != 0; };
   for (int r = 0; r < rows; ++r) {
     const int y0 = static_cast<int>(int64_t{r} * h / rows);
     const int y1 = static_cast<int>((int64_t{r + 1} * h + rows - 1) / rows);
@@ -151,6 +141,6 @@ int Expect(const char* path, int cols, int rows) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "capture") == 0) return Capture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (argc == 5 && std::strcmp(argv[1], "expect") == 0) return Expect(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-  std::cerr << "usage: term_check capture FILE COLS ROWS | expect PICTURE.ppm COLS ROWS\n";
+  std::cerr << "usage: term_check capture FILE COLS ROWS | expect PICTURE.png COLS ROWS\n";
   return 2;
 }

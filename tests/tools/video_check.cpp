@@ -1,12 +1,12 @@
 // Decodes a video recording with FFmpeg's libraries and checks it against the run it recorded.
 //
-//   video_check FILE.mp4|FILE.webm [--timeline MS] [--speed F] [--dumps DIR]
+//   video_check FILE.mp4|FILE.webm [--timeline MS] [--speed F] [--snapshots DIR --trace FILE]
 //
 // Always: one video stream, H.264 (High or Main profile) in MP4 with its index before the
 // pictures, or VP9 (profile 0) in WebM; yuv420p; even 4:3 frame size; timestamps rising.
 // --timeline (with --speed, default 1): the frames last the timeline divided by the speed, to the
-// millisecond. --dumps (a DEMO_PICTURE_DUMP directory of the same run): the picture shown in the
-// middle of every pause of 40 ms or more, and the last one, match the dumped screen scaled by the
+// millisecond. --snapshots and --trace (of the same run): the picture shown in the middle of every
+// pause of 40 ms or more, and the last one, match the snapshot of the screen scaled by the
 // nearest-pixel rule and carried through yuv420p as the recorder does (the codec is lossy: a peak
 // signal-to-noise ratio of at least 33 dB, and nearer to its own screen than to the screen before
 // it). Prints one summary line.
@@ -24,9 +24,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "host/picture_dump.h"
 #include "host/picture_scaling.h"
-#include "pause_dumps.h"
+#include "pause_snapshots.h"
 
 namespace {
 
@@ -37,11 +36,11 @@ struct Shown {
   std::vector<uint32_t> rgb;
 };
 
-// The dumped screen scaled by the nearest-pixel rule, then through yuv420p and back the way the
+// The snapshot of the screen scaled by the nearest-pixel rule, then through yuv420p and back the way the
 // recorder converts it: what a lossless codec would show. What remains is the codec's own loss.
 bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
   RgbImage src;
-  if (!ReadPpm(path, src)) return false;
+  if (!ReadSnapshot(path, src)) return false;
   std::vector<int32_t> cols = NearestAxis(src.width, W), rows = NearestAxis(src.height, H);
   std::vector<uint32_t> rgb(static_cast<size_t>(W) * H);
   for (int Y = 0; Y < H; ++Y) {
@@ -101,18 +100,22 @@ bool IndexFirst(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: video_check FILE [--timeline MS] [--speed F] [--dumps DIR]");
+  if (argc < 2) return Fail("usage: video_check FILE [--timeline MS] [--speed F] [--snapshots DIR --trace FILE]");
   const std::string path = argv[1];
-  std::string dumps;
+  std::string snapshots, trace;
   long long timeline = -1;
   double speed = 1.0;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string opt = argv[i];
     if (opt == "--timeline") timeline = std::atoll(argv[i + 1]);
     else if (opt == "--speed") speed = std::atof(argv[i + 1]);
-    else if (opt == "--dumps") dumps = argv[i + 1];
+    else if (opt == "--snapshots") snapshots = argv[i + 1];
+    else if (opt == "--trace") trace = argv[i + 1];
     else return Fail("unknown option %s", opt.c_str());
   }
+  if (snapshots.empty() != trace.empty()) return Fail("--snapshots and --trace go together");
+  std::map<long long, long long> lengths;
+  if (!trace.empty() && !ReadPauseLengths(trace, lengths)) return Fail("cannot read %s", trace.c_str());
   av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return Fail("cannot open %s", path.c_str());
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
       s.pts = toMs(frame->best_effort_timestamp);
       if (s.pts <= lastPts) return Fail("timestamps do not rise: %lld after %lld", (long long)s.pts, (long long)lastPts);
       lastPts = s.pts;
-      if (!dumps.empty()) {
+      if (!snapshots.empty()) {
         s.rgb.resize(static_cast<size_t>(W) * H);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(s.rgb.data())};
         const int strides[1] = {W * 4};
@@ -189,7 +192,7 @@ int main(int argc, char** argv) {
   }
   int compared = 0;
   double worst = 99;
-  if (!dumps.empty()) {
+  if (!snapshots.empty()) {
     std::vector<uint32_t> expected, before;
     auto shownAt = [&](long long ms) -> const Shown* {
       const Shown* s = nullptr;
@@ -199,7 +202,12 @@ int main(int argc, char** argv) {
       return s;
     };
     std::string previous;
-    for (const PauseDump& p : ListPauseDumps(dumps)) {
+    const std::vector<PauseSnapshot> pauses = ListPauseSnapshots(snapshots, lengths);
+    if (pauses.size() != lengths.size()) {
+      return Fail("%zu snapshots in %s for %zu pauses in %s", pauses.size(), snapshots.c_str(), lengths.size(), trace.c_str());
+    }
+    for (const PauseSnapshot& p : pauses) {
+      if (p.length < 0) return Fail("the snapshot %s has no pause in %s", p.name.c_str(), trace.c_str());
       const std::string prior = previous;
       previous = p.path;
       if (p.length < 40) continue;
@@ -215,7 +223,8 @@ int main(int argc, char** argv) {
       }
       ++compared;
     }
-    if (!Expected(dumps + "/final.ppm", W, H, expected)) return Fail("cannot read %s/final.ppm", dumps.c_str());
+    const std::string final = FinalSnapshot(snapshots);
+    if (final.empty() || !Expected(final, W, H, expected)) return Fail("no final snapshot in %s", snapshots.c_str());
     const double psnr = Psnr(frames.back().rgb, expected);
     worst = std::min(worst, psnr);
     if (psnr < 33) return Fail("the last picture is unlike the final screen (%.1f dB)", psnr);

@@ -1,15 +1,17 @@
 // Takes screenshots of a program's window from the X server during its pauses and compares each
-// with the screen dumped at that pause (DEMO_PICTURE_DUMP), scaled the documented way: sharp
-// scaling into the 4:3 box, black bars around it.
+// with the snapshot the run writes when that pause begins (--snapshots DIR), scaled the
+// documented way: sharp scaling into the 4:3 box, black bars around it.
 //
-//   window_check --title PREFIX --dumps DIR --speed F [--min-checks N] [--resize WxH] [--timeout S]
+//   window_check --title PREFIX --snapshots DIR --trace FILE --speed F [--min-checks N]
+//                [--resize WxH] [--timeout S]
 //   window_check --title PREFIX --close-after MS      (asks the window to close, then ends)
 //
-// A pause is checked when it lasts long enough in real time for a screenshot well inside it.
-// --resize: after the first check the window is resized from outside (as a window manager would),
-// and a later pause long enough to look at must match in the new size. Ends when DIR/final.ppm appears.
+// FILE is a trace of the same script (a headless run's will do): it gives each pause's length,
+// which the snapshot's name does not. A pause is checked when it lasts long enough in real time
+// for a screenshot well inside it. --resize: after the first check the window is resized from
+// outside (as a window manager would), and a later pause long enough to look at must match in the
+// new size. Ends when the final snapshot appears.
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture_dump.h"
 #include "host/picture_scaling.h"
-#include "pause_dumps.h"
+#include "pause_snapshots.h"
 #include "x_grab.h"
 
 namespace {
@@ -37,11 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
 }
 
 // Pixels of the window unlike the expected picture; the first one's place in (fx, fy).
@@ -73,7 +69,7 @@ long long Compare(unsigned long win, const RgbImage& screen, int& w, int& h, int
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string title, dumps;
+  std::string title, snapshots, trace;
   double speed = 1;
   int minChecks = 1, resizeW = 0, resizeH = 0;
   double timeoutS = 60;
@@ -81,7 +77,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string opt = argv[i], val = argv[i + 1];
     if (opt == "--title") title = val;
-    else if (opt == "--dumps") dumps = val;
+    else if (opt == "--snapshots") snapshots = val;
+    else if (opt == "--trace") trace = val;
     else if (opt == "--speed") speed = std::atof(val.c_str());
     else if (opt == "--min-checks") minChecks = std::atoi(val.c_str());
     else if (opt == "--timeout") timeoutS = std::atof(val.c_str());
@@ -89,6 +86,8 @@ int main(int argc, char** argv) {
     else if (opt == "--resize") std::sscanf(val.c_str(), "%dx%d", &resizeW, &resizeH);
     else return Fail("unknown option %s", opt.c_str());
   }
+  std::map<long long, long long> lengths;
+  if (closeAfterMs < 0 && !ReadPauseLengths(trace, lengths)) return Fail("cannot read the trace %s", trace.c_str());
   if (!XGrabOpen()) return Fail("cannot open the X display");
   const auto begin = Clock::now();
 
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
     win = XGrabFindWindow(title);
     if (win) break;
     // A run without pauses may open and close its window before we look.
-    if (closeAfterMs < 0 && minChecks == 0 && Exists(dumps + "/final.ppm")) {
+    if (closeAfterMs < 0 && minChecks == 0 && !FinalSnapshot(snapshots).empty()) {
       std::printf("%s: the run ended with no pause to look at\n", title.c_str());
       return 0;
     }
@@ -117,27 +116,28 @@ int main(int argc, char** argv) {
   int checks = 0, checksAfterResize = 0, skipped = 0, lookableAfterResize = 0;
   bool resized = false;
   int lastW = 0, lastH = 0;
-  while (!Exists(dumps + "/final.ppm")) {
+  while (FinalSnapshot(snapshots).empty()) {
     if (MsSince(begin) > timeoutS * 1000) return Fail("the run did not end within %.0f s", timeoutS);
-    std::vector<PauseDump> list = ListPauseDumps(dumps);
-    const PauseDump* fresh = nullptr;
-    for (const PauseDump& d : list) {
+    std::vector<PauseSnapshot> list = ListPauseSnapshots(snapshots, lengths);
+    const PauseSnapshot* fresh = nullptr;
+    for (const PauseSnapshot& d : list) {
       if (seen.insert(d.name).second) fresh = &d;  // the newest one is the pause on screen now
     }
     if (!fresh) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       continue;
     }
-    const PauseDump dump = *fresh;
+    const PauseSnapshot shot = *fresh;
+    if (shot.length < 0) return Fail("the snapshot %s has no pause in %s", shot.name.c_str(), trace.c_str());
     const auto seenAt = Clock::now();
-    const double realMs = static_cast<double>(dump.length) / speed;
+    const double realMs = static_cast<double>(shot.length) / speed;
     if (realMs < 200) {
       ++skipped;
       continue;
     }
     if (resized) ++lookableAfterResize;
     RgbImage screen;
-    if (!ReadPpm(dumps + "/" + dump.name, screen)) return Fail("cannot read %s", dump.name.c_str());
+    if (!ReadSnapshot(shot.path, screen)) return Fail("cannot read %s", shot.name.c_str());
     // Let the window present the pause, then look; a look that ends too close to the pause's end
     // (or after the next one began) proves nothing either way and is not counted.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (unsigned long now = XGrabFindWindow(title)) win = now;  // the renderer may replace it
       bad = Compare(win, screen, w, h, fx, fy);
-      inTime = MsSince(seenAt) < realMs - 40 && ListPauseDumps(dumps).size() == list.size();
+      inTime = MsSince(seenAt) < realMs - 40 && ListPauseSnapshots(snapshots, lengths).size() == list.size();
       if (bad == 0 || !inTime) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     }
     if (bad != 0) {
       return Fail("pause %s: %lld of %dx%d window pixels unlike the screen scaled, the first at (%d, %d)",
-                  dump.name.c_str(), bad, w, h, fx, fy);
+                  shot.name.c_str(), bad, w, h, fx, fy);
     }
     ++checks;
     lastW = w;

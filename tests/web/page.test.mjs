@@ -17,6 +17,7 @@ import path from 'node:path';
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const require = createRequire(path.join(root, 'web/package.json'));
 const puppeteer = require('puppeteer-core');
+const { PNG } = require('pngjs');
 
 const env = (name, fallback) => process.env[name] || fallback;
 const programs = {
@@ -89,28 +90,27 @@ async function open(query) {
   await page.waitForFunction(() => window.demoPage && window.demoPage.state());
 }
 
-// A binary PPM as the native picture dump writes it.
-function readPpm(file) {
-  const data = fs.readFileSync(file);
-  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(data.subarray(0, 32).toString('latin1'));
-  assert.ok(header, `${file} is not a PPM`);
-  const width = +header[1], height = +header[2];
-  return { width, height, rgb: data.subarray(header[0].length, header[0].length + width * height * 3) };
+// A snapshot of the native program (an indexed PNG in the screen's own colours) as RGB bytes.
+function readSnapshot(file) {
+  const png = PNG.sync.read(fs.readFileSync(file));
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return { width: png.width, height: png.height, rgb };
 }
 
-// The native run's pictures, one directory per program and adapter, made once.
-const dumps = {};
-function nativeDumps(program, adapter) {
+// The native run's snapshots (one when each pause begins, NNNN-TTTTTTms.png, and the final
+// NNNN-TTTTTTms-final.png), one directory per program and adapter, made once.
+const snapshots = {};
+function nativeSnapshots(program, adapter) {
   const key = `${program}-${adapter}`;
-  if (!dumps[key]) {
+  if (!snapshots[key]) {
     const dir = path.join(work, key);
-    fs.mkdirSync(dir);
-    execFileSync(programs[program], ['--headless', '--adapter', adapter],
-      { env: { ...process.env, DEMO_PICTURE_DUMP: dir }, stdio: 'ignore' });
-    dumps[key] = dir;
+    execFileSync(programs[program], ['--headless', '--adapter', adapter, '--snapshots', dir], { stdio: 'ignore' });
+    snapshots[key] = dir;
   }
-  return dumps[key];
+  return snapshots[key];
 }
+const finalSnapshot = (dir) => path.join(dir, fs.readdirSync(dir).find((f) => /^\d+-\d+ms-final\.png$/.test(f)));
 
 // The first pixel where the page's screen and the native picture differ, or null.
 async function compareScreen(expected) {
@@ -138,22 +138,22 @@ for (const program of ['lintarshow', 'torvashow']) {
 test('the page shows the native pictures at the same times, pixel for pixel', async (t) => {
   for (const { program, adapter } of runs) {
     await t.test(`${program} on ${adapter}`, async () => {
-      const dir = nativeDumps(program, adapter);
-      const files = fs.readdirSync(dir).filter((f) => /^\d+-\d+ms-\d+ms\.ppm$/.test(f)).sort();
+      const dir = nativeSnapshots(program, adapter);
+      const files = fs.readdirSync(dir).filter((f) => /^\d+-\d+ms\.png$/.test(f)).sort();
       // Pictures spread over the whole run: panels, plots, the cursor's stops.
       const chosen = files.filter((_, i) => i % 5 === 1);
       assert.ok(chosen.length >= 3, `only ${files.length} pictures in the native run`);
       for (const file of chosen) {
-        const from = Number(/-(\d+)ms-/.exec(file)[1]);
+        const from = Number(/-(\d+)ms\.png$/.exec(file)[1]);
         await open(`program=${program}&adapter=${adapter}&start-at=${from}ms&paused=1`);
         await waitForState((s) => s.paused && s.t === from, `${file}: paused at ${from} ms`);
-        assert.equal(await compareScreen(readPpm(path.join(dir, file))), null, `${program} ${adapter} at ${from} ms`);
+        assert.equal(await compareScreen(readSnapshot(path.join(dir, file))), null, `${program} ${adapter} at ${from} ms`);
       }
       // The last screen after a run played through as fast as the page goes.
       await open(`program=${program}&adapter=${adapter}&speed=10000`);
       const end = await waitForState((s) => s.ended, 'the end', 60000);
       assert.equal(end.exitCode, 0);
-      assert.equal(await compareScreen(readPpm(path.join(dir, 'final.ppm'))), null, `${program} ${adapter} final`);
+      assert.equal(await compareScreen(readSnapshot(finalSnapshot(dir))), null, `${program} ${adapter} final`);
     });
   }
 });
@@ -186,10 +186,10 @@ test('keys and buttons: Space pauses and resumes, Right goes to the next scene, 
   await waitForState((s) => s.paused, 'paused in scene 3');
   await page.keyboard.press('ArrowLeft');
   const back = await waitForState((s) => s.scene === 2 && s.paused, 'scene 2 after Left');
-  const dir = nativeDumps('lintarshow', 'ega');
-  const file = fs.readdirSync(dir).find((f) => new RegExp(`^\\d+-0*${back.t}ms-`).test(f));
+  const dir = nativeSnapshots('lintarshow', 'ega');
+  const file = fs.readdirSync(dir).find((f) => new RegExp(`^\\d+-0*${back.t}ms\\.png$`).test(f));
   assert.ok(file, `a native picture at ${back.t} ms`);
-  assert.equal(await compareScreen(readPpm(path.join(dir, file))), null, 'the picture after going back');
+  assert.equal(await compareScreen(readSnapshot(path.join(dir, file))), null, 'the picture after going back');
 });
 
 test('explore mode in the page: keys from the address, then from the keyboard, and the status says the level', async () => {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures windowed runs at --speed 1: the wall time of a plain run against the timeline, then in
-# a second run (which dumps its screens to find the pauses) the CPU the process uses during its
-# pauses (from /proc, sampled from the start of each pause of 1 s or more to just before its end). Needs a display (e.g. Xvfb :N and DISPLAY=:N) and a release build.
+# a second run (whose snapshots show when each pause begins; the trace of a headless run gives its
+# length) the CPU the process uses during its pauses (from /proc, sampled from the start of each
+# pause of 1 s or more to just before its end). Needs a display (e.g. Xvfb :N and DISPLAY=:N) and
+# a release build.
 #
 #   tools/window_timing/measure.sh build/release/lintarshow/lintarshow [options...]
 set -euo pipefail
@@ -11,22 +13,27 @@ trap 'rm -rf "$work"' EXIT
 "$bin" --headless --trace "$work/trace.jsonl" "$@" >/dev/null
 timeline=$(tail -n 1 "$work/trace.jsonl" | sed -n 's/^{"t": \([0-9]*\),.*/\1/p')
 ticks=$(getconf CLK_TCK)
+# The length of each pause by the time it begins.
+declare -A length
+while read -r t ms; do
+  if [[ -z ${length[$t]:-} ]] && ((ms > 0)); then length[$t]=$ms; fi
+done < <(sed -n 's/^{"t": \([0-9]*\), "op": "Pause", "args": \[\([0-9]*\)\]}$/\1 \2/p' "$work/trace.jsonl")
 
 start=$(date +%s%N)
 "$bin" --speed 1 "$@" >/dev/null
 end=$(date +%s%N)
 
-DEMO_PICTURE_DUMP="$work/dumps" "$bin" --speed 1 "$@" >/dev/null &
+"$bin" --speed 1 --snapshots "$work/snaps" "$@" >/dev/null &
 pid=$!
 declare -A seen
 pause_ms=0 pause_ticks=0
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo -1; }
 while kill -0 $pid 2>/dev/null; do
-  for f in "$work"/dumps/*ms.ppm; do
+  for f in "$work"/snaps/*ms.png; do
     [[ -e $f && -z ${seen[$f]:-} ]] || continue
     seen[$f]=1
-    len=$(basename "$f" | sed -n 's/^[0-9]*-[0-9]*ms-\([0-9]*\)ms.ppm$/\1/p')
-    len=$((10#$len))
+    t=$(basename "$f" | sed -n 's/^[0-9]*-\([0-9]*\)ms.png$/\1/p')
+    len=${length[$((10#$t))]:-0}
     (( len >= 1000 )) || continue
     sleep 0.05
     a=$(cpu); t0=$(date +%s%N)
