@@ -2,6 +2,8 @@
 
 #include "displaykit/explore_cursor.h"
 #include "displaykit/explore_input.h"
+#include "displaykit/text_prompt.h"
+#include "formula/formula_message.h"
 #include "lintarshow/curve_script.h"
 #include "lintarshow/demo_screens.h"
 #include "lintarshow/enlargement.h"
@@ -10,13 +12,26 @@
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/typed_curves.h"
 #include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
 CurveExplorer curveExplorer;
 
+namespace {
+
+void ReleaseUserCurves() {
+  for (Formula& f : userCurves.formulas) ReleaseFormula(f);
+}
+
+}  // namespace
+
 void ResetCurveExplorer() {
+  if (curveExplorer.typedCurvesShown) {
+    ReleaseUserCurves();
+    userCurves = curveExplorer.handedOver;
+  }
   curveExplorer = CurveExplorer{};
 }
 
@@ -123,6 +138,45 @@ void GoBack() {
   ShowFrame(parent ? parent : plotState.zoomFrame);
 }
 
+TextPrompt& Prompt() {
+  return curveExplorer.prompt;
+}
+
+void OpenFormulaPrompt() {
+  OpenTextPrompt(Prompt(), kFormulaMaxLength);
+  SetExploreMessage("type y = F, y = F; y = G, r = F or x = F; y = G, then Enter (Escape: back)");
+}
+
+// The typed curves in place of those on show, drawn as the command line's are; or the error on
+// the prompt, which stays open for the text to be mended.
+void DrawTypedCurves() {
+  CurveFormulas typed;
+  FormulaError error;
+  if (!CompileTypedCurves(Prompt().text, typed, error)) {
+    ShowPromptError(Prompt(), FormulaErrorText(error, static_cast<size_t>(PromptColumns())), error.position);
+    return;
+  }
+  RememberPromptText(Prompt());
+  CloseTextPrompt(Prompt());
+  if (curveExplorer.typedCurvesShown) {
+    ReleaseUserCurves();  // typed before: ours to give back
+  } else {
+    curveExplorer.handedOver = userCurves;
+    curveExplorer.typedCurvesShown = true;
+  }
+  userCurves = typed;
+  ShowScreenOf(&ShowFormulaScreen);
+}
+
+void HandlePromptKey(const KeyPress& k) {
+  switch (PromptKey(Prompt(), k)) {
+    case PromptAction::Enter: DrawTypedCurves(); return;
+    case PromptAction::Cancel: CancelTextPrompt(Prompt()); return;
+    case PromptAction::Edited:
+    case PromptAction::None: return;
+  }
+}
+
 void HandleKey(const KeyPress& k) {
   if (k.alt) return;
   switch (k.key) {
@@ -131,6 +185,7 @@ void HandleKey(const KeyPress& k) {
     case Key::Home: ShowFrame(TopOf(plotState.zoomFrame)); return;
     case Key::Char:
       if (k.ch >= '1' && k.ch <= '5') ShowScreen(k.ch - '0');
+      if (k.ch == 'e') OpenFormulaPrompt();
       return;
     default: return;
   }
@@ -139,7 +194,7 @@ void HandleKey(const KeyPress& k) {
 }  // namespace
 
 int RunCurveExplorer(bool fromScript) {
-  curveExplorer = CurveExplorer{};
+  ResetCurveExplorer();
   exploreStatus.active = true;
   if (fromScript) {
     TakeOverScriptPicture();
@@ -155,6 +210,10 @@ int RunCurveExplorer(bool fromScript) {
 
   ExploreEvent event;
   while (NextExploreEvent(event)) {
+    if (Prompt().open) {
+      if (event.kind == ExploreEvent::Kind::Key) HandlePromptKey(event.key);
+      continue;
+    }
     int16_t x = 0;
     int16_t y = 0;
     if (CursorTargetOf(event, Box(), x, y)) StepCursorByHand(Box(), x, y);
@@ -164,6 +223,7 @@ int RunCurveExplorer(bool fromScript) {
       HandleKey(event.key);
     }
   }
+  CloseTextPrompt(Prompt());  // left open by the last key: shown as it stands
   exploreStatus.active = false;
   return 0;
 }

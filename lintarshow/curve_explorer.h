@@ -17,22 +17,37 @@
 //   Backspace              back to the parent frame, drawn again as it was
 //   Home                   back to the top frame of the chain
 //   1 .. 5                 the rectangular, polar, parametric, section and curve-pair screens
+//   e                      a formula prompt on the bottom rows (text_prompt.h): "y = F",
+//                          "y = F; y = G", "r = F" or "x = F; y = G" (typed_curves.h), Enter draws
+//                          it as the command line's curves are drawn, as a new top frame, the box
+//                          where it was; an error is shown on the prompt; Escape puts the picture
+//                          back; Up recalls the formulas drawn before
 //
 // Every move is one glide step: the box redrawn with its save-under, the readout of its corner,
-// one cursor delay. A new picture takes no time. What cannot be done (no room in the arena, a
-// window finer than the reals resolve, nothing above the top frame) is said in the status.
+// one cursor delay. A new picture takes no time, nor does the prompt. What cannot be done (no room
+// in the arena, a window finer than the reals resolve, nothing above the top frame) is said in the
+// status. While the prompt is open every key goes to it and the pointer does nothing.
 #pragma once
 
 #include "displaykit/cursor.h"
+#include "displaykit/text_prompt.h"
+#include "formula/user_formulas.h"
 
 namespace lintarshow {
 
 struct CurveExplorer {
   CursorMotion box;  // the box and its readout; its frame is plotState.zoomFrame
+  TextPrompt prompt;  // the formula prompt, with the formulas drawn from it before
+  // userCurves holds curves compiled at the prompt, which this record owns; those handed over by
+  // the host (kept across a replay, and owned by the host) wait in handedOver.
+  bool typedCurvesShown = false;
+  CurveFormulas handedOver;
 };
 
 extern CurveExplorer curveExplorer;
 
+// Also gives back the curves typed at the prompt and puts the host's back into userCurves, so that
+// a replay of the run draws what its command line asks for.
 void ResetCurveExplorer();
 
 int RunCurveExplorer(bool fromScript);

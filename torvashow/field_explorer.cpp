@@ -2,15 +2,28 @@
 
 #include "displaykit/explore_cursor.h"
 #include "displaykit/explore_input.h"
+#include <cstring>
+
 #include "displaykit/graphics/graphics.h"
+#include "displaykit/text_prompt.h"
+#include "formula/formula_definition.h"
+#include "formula/formula_message.h"
 #include "torvashow/field_script.h"
+#include "torvashow/field_window.h"
 #include "torvashow/flow_tracer.h"
+#include "torvashow/user_equation.h"
 
 namespace torvashow {
 
 FieldExplorer fieldExplorer;
 
-void ResetFieldExplorer() { fieldExplorer = FieldExplorer{}; }
+void ResetFieldExplorer() {
+  if (fieldExplorer.typedEquationShown) {
+    ReleaseFormula(userEquation.slope);
+    userEquation = fieldExplorer.handedOver;
+  }
+  fieldExplorer = FieldExplorer{};
+}
 
 namespace {
 
@@ -35,10 +48,60 @@ void ClearCurves() {
   ShowCursorByHand(Crosshair(), Crosshair().cursorX, Crosshair().cursorY);
 }
 
+TextPrompt& Prompt() { return fieldExplorer.prompt; }
+
+void OpenEquationPrompt() {
+  OpenTextPrompt(Prompt(), kFormulaMaxLength);
+  SetExploreMessage("type dy/dx = F, then Enter (Escape: back)");
+}
+
+// The typed equation in place of the one on show, its field drawn on the window on show as the
+// command line's is; or the error on the prompt, which stays open for the text to be mended.
+void DrawTypedEquation() {
+  FormulaDefinition d;
+  FormulaError error;
+  if (!CompileDefinition(Prompt().text, DefinitionKind::Equation, d, error)) {
+    ShowPromptError(Prompt(), FormulaErrorText(error, static_cast<size_t>(PromptColumns())), error.position);
+    return;
+  }
+  RememberPromptText(Prompt());
+  CloseTextPrompt(Prompt());
+  if (fieldExplorer.typedEquationShown) {
+    ReleaseFormula(userEquation.slope);  // typed before: ours to give back
+  } else {
+    fieldExplorer.handedOver = userEquation;
+    fieldExplorer.typedEquationShown = true;
+  }
+  userEquation.given = true;
+  userEquation.slope = d.formulas[0];
+  std::memcpy(userEquation.label, d.labels[0], sizeof userEquation.label);
+  userEquation.xMin = fieldWindow.xMin;
+  userEquation.xMax = fieldWindow.xMax;
+  userEquation.yMin = fieldWindow.yMin;
+  userEquation.yMax = fieldWindow.yMax;
+  ClearCurves();
+}
+
+void HandlePromptKey(const KeyPress& k) {
+  switch (PromptKey(Prompt(), k)) {
+    case PromptAction::Enter:
+      DrawTypedEquation();
+      return;
+    case PromptAction::Cancel:
+      CancelTextPrompt(Prompt());
+      // The prompt drew in its own colours; the curves and the crosshair want theirs back.
+      SetDrawColour(kCurveColour);
+      return;
+    case PromptAction::Edited:
+    case PromptAction::None:
+      return;
+  }
+}
+
 }  // namespace
 
 int RunFieldExplorer(bool fromScript) {
-  fieldExplorer = FieldExplorer{};
+  ResetFieldExplorer();
   exploreStatus.active = true;
   exploreStatus.level = -1;
   if (!fromScript) StartUpFieldDemo();
@@ -47,6 +110,10 @@ int RunFieldExplorer(bool fromScript) {
 
   ExploreEvent event;
   while (NextExploreEvent(event)) {
+    if (Prompt().open) {
+      if (event.kind == ExploreEvent::Kind::Key) HandlePromptKey(event.key);
+      continue;
+    }
     int16_t x = 0;
     int16_t y = 0;
     if (CursorTargetOf(event, Crosshair(), x, y)) StepCursorByHand(Crosshair(), x, y);
@@ -55,8 +122,10 @@ int RunFieldExplorer(bool fromScript) {
     } else if (event.kind == ExploreEvent::Kind::Key && !event.key.alt) {
       if (event.key.key == Key::Enter) TraceThroughCrosshair();
       if (IsChar(event.key, 'c')) ClearCurves();
+      if (IsChar(event.key, 'e')) OpenEquationPrompt();
     }
   }
+  CloseTextPrompt(Prompt());  // left open by the last key: shown as it stands
   exploreStatus.active = false;
   return 0;
 }
