@@ -30,6 +30,17 @@ bool ShortenItem(std::string& reason, size_t length) {
   return true;
 }
 
+// The reason cut to `length`, at a blank where it has one there, so that no word is left half.
+void CutReason(std::string& reason, size_t length) {
+  const bool midWord = length < reason.size() && reason[length] != ' ';
+  reason.resize(length);
+  if (midWord) {
+    const size_t blank = reason.rfind(' ');
+    if (blank != std::string::npos && blank > 0) reason.resize(blank);
+  }
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+}
+
 }  // namespace
 
 std::string FormulaErrorText(const FormulaError& error, size_t width) {
@@ -40,6 +51,6 @@ std::string FormulaErrorText(const FormulaError& error, size_t width) {
   if (DropRemark(reason) && fits()) return reason + place;
   if (width > place.size() && ShortenItem(reason, width - place.size()) && fits()) return reason + place;
   if (width <= place.size()) return (reason + place).substr(0, width);
-  reason.resize(width - place.size());
+  CutReason(reason, width - place.size());
   return reason + place;
 }

@@ -10,7 +10,8 @@
 //
 // To fit `width` characters the words give up, in this order and only as far as they must: a
 // closing remark in parentheses ("(an operator is missing)"), the end of the quoted name or
-// number (cut and marked "..."), then the end of the reason. The place is kept to the last.
+// number (cut and marked "..."), then the end of the reason (at a blank where there is one). The
+// place is kept to the last.
 #pragma once
 
 #include <cstddef>
