@@ -417,5 +417,164 @@ TEST(RunCurveExplorer, LeavesTheLevelZeroRefusalToTheEnlargement) {
   EXPECT_EQ(frame->child, nullptr);
 }
 
+
+// The keys that open the prompt, type the text and ask for it to be drawn.
+std::vector<ExploreEvent> TypedAtThePrompt(const std::string& text) {
+  std::vector<ExploreEvent> keys = {PressChar('e')};
+  const std::vector<ExploreEvent> typed = TypeText(text);
+  keys.insert(keys.end(), typed.begin(), typed.end());
+  keys.push_back(Press(Key::Enter));
+  return keys;
+}
+
+// The calls from the last screen opened on.
+std::vector<std::string> AfterLastScreen(const std::vector<LoggedCall>& calls) {
+  size_t last = 0;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].op == "OpenGraphics") last = i;
+  }
+  return CallLines(calls, last, calls.size() - last);
+}
+
+// Typed at the prompt, each kind of curve is drawn as the same curves from the command line are
+// when explore mode starts on them, call for call, with the box where it was; walking the box and
+// enlarging then give the same pictures.
+TEST(RunCurveExplorer, TypedCurvesAreDrawnAsTheCommandLinesCurves) {
+  const struct {
+    const char* typed;
+    CurveFormulaKind kind;
+    std::vector<std::string> given;
+  } cases[] = {
+      {"y = sin(x); y = sin(4*x)", CurveFormulaKind::Rectangular, {"y = sin(x)", "y = sin(4*x)"}},
+      {"y = ln(x)", CurveFormulaKind::Rectangular, {"y = ln(x)"}},
+      {"r = 1 + 2*sin(5*t)", CurveFormulaKind::Polar, {"r = 1 + 2*sin(5*t)"}},
+      {"x = cos(3*t); y = sin(5*t)", CurveFormulaKind::Parametric, {"x = cos(3*t); y = sin(5*t)"}},
+  };
+  const std::vector<ExploreEvent> walk = Walk(0, 0, 40, 30);
+  for (InstalledAdapter adapter : kPlotAdapters) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << AdapterName(adapter) << ": " << c.typed);
+      FreshCurveDemo(adapter);
+      GiveUserCurves(c.kind, c.given);
+      std::vector<ExplorePhase> given;
+      {
+        ExploreSession session({{walk}, {{Press(Key::Enter)}}});
+        RunCurveExplorer(false);
+        given = session.phases;
+      }
+      ASSERT_EQ(given.size(), 3u);
+
+      FreshCurveDemo(adapter);
+      ExploreSession session({{TypedAtThePrompt(c.typed)}, {walk}, {{Press(Key::Enter)}}});
+      RunCurveExplorer(false);
+      ASSERT_EQ(session.phases.size(), 4u);
+      const ExplorePhase& typed = session.phases[1];
+      EXPECT_EQ(AfterLastScreen(typed.calls), AfterLastScreen(given[0].calls));
+      EXPECT_FALSE(typed.status.promptOpen);
+      EXPECT_EQ(typed.status.level, 1);
+      EXPECT_TRUE(typed.advances.empty()) << "neither the prompt nor the picture takes time";
+      EXPECT_EQ(session.phases[2].pixels, given[1].pixels);
+      EXPECT_EQ(session.phases[2].status.readout, given[1].status.readout);
+      EXPECT_EQ(CallLines(session.phases[3].calls), CallLines(given[2].calls)) << "the same enlargement";
+      EXPECT_EQ(session.phases[3].status.level, 2);
+    }
+  }
+}
+
+// While the prompt is open, every key is the prompt's and the pointer does nothing: no box moves,
+// no screen or enlargement, no time; an error leaves the curves on show. Escape puts back the
+// picture under the prompt exactly, and the box walks on from there as if there had been none.
+TEST(RunCurveExplorer, ThePromptTakesEveryKeyAndEscapePutsThePictureBack) {
+  const std::vector<ExploreEvent> on = Walk(300, 140, 315, 150);
+  FreshCurveDemo(InstalledAdapter::Ega);
+  std::vector<ExplorePhase> plain;
+  {
+    ExploreSession session({{Walk(0, 0, 300, 140)}, {on}});
+    RunCurveExplorer(false);
+    plain = session.phases;
+  }
+
+  FreshCurveDemo(InstalledAdapter::Ega);
+  std::vector<ExploreEvent> keys = {PressChar('e'),
+                                    PressChar('2'),
+                                    Press(Key::Enter),
+                                    Press(Key::Backspace),
+                                    Press(Key::Right, true),
+                                    Press(Key::Down),
+                                    Press(Key::Up),
+                                    Press(Key::Home),
+                                    PressChar('q'),
+                                    Pointer(ExploreEvent::Kind::PointerMove, 10, 10),
+                                    Pointer(ExploreEvent::Kind::PointerClick, 10, 10),
+                                    Press(Key::Enter)};
+  ExploreSession session({{Walk(0, 0, 300, 140)}, {keys}, {{Press(Key::Escape)}}, {on}});
+  RunCurveExplorer(false);
+  ASSERT_EQ(session.phases.size(), 5u);
+  const ExplorePhase& walked = session.phases[1];
+  const ExplorePhase& open = session.phases[2];
+  EXPECT_TRUE(open.status.promptOpen);
+  EXPECT_EQ(open.status.level, 1);
+  EXPECT_EQ(open.status.readout, walked.status.readout);
+  EXPECT_TRUE(open.advances.empty());
+  for (const LoggedCall& call : open.calls) {
+    ASSERT_NE(call.op, "OpenGraphics");
+    ASSERT_NE(call.op, "DrawRectangle") << "the box is not drawn anew";
+  }
+  EXPECT_EQ(curveExplorer.prompt.text, "q2") << "typed, and the q put where the place was moved to";
+  EXPECT_NE(Find(CallLines(open.calls), {"DrawText 'expected 'y =' at 1'"}), std::string::npos);
+  EXPECT_EQ(userCurves.kind, CurveFormulaKind::None);
+
+  const ExplorePhase& cancelled = session.phases[3];
+  EXPECT_FALSE(cancelled.status.promptOpen);
+  EXPECT_EQ(cancelled.pixels, walked.pixels);
+  EXPECT_EQ(session.phases[4].pixels, plain[2].pixels);
+  EXPECT_EQ(session.phases[4].status.readout, plain[2].status.readout);
+}
+
+// An error on the 40-column screen, in the command line's words shortened to the row, with its
+// caret; the text mended where the error put the place, and then drawn.
+TEST(RunCurveExplorer, AnErrorIsShownOnThePromptAndTheTextMended) {
+  FreshCurveDemo(InstalledAdapter::Cga);
+  std::vector<ExploreEvent> mend = {PressChar('*'), Press(Key::Enter)};
+  ExploreSession session({{TypedAtThePrompt("y = 2 3")}, {mend}});
+  RunCurveExplorer(false);
+  ASSERT_EQ(session.phases.size(), 3u);
+  const std::vector<std::string> calls = CallLines(session.phases[1].calls);
+  // The words on row 23, the caret under the '3' on row 25 ("> " first, as the command line
+  // indents the formula by two).
+  EXPECT_NE(Find(calls, {"MovePen 0 176", "DrawText 'unexpected number '3' at 7'"}), std::string::npos);
+  EXPECT_NE(Find(calls, {"MovePen 0 192", "DrawText '        ^'"}), std::string::npos);
+  EXPECT_TRUE(session.phases[1].status.promptOpen);
+  EXPECT_FALSE(session.phases[2].status.promptOpen);
+  EXPECT_EQ(userCurves.kind, CurveFormulaKind::Rectangular);
+  EXPECT_STREQ(userCurves.labels[0], "y = 2 *3");
+}
+
+// The curves typed are given back when others are typed and by the reset, which puts the host's
+// back; the prompt recalls the formulas drawn, newest first.
+TEST(RunCurveExplorer, TypedCurvesAreGivenBackAndTheHostsPutBack) {
+  FreshCurveDemo(InstalledAdapter::Ega);
+  GiveUserCurves(CurveFormulaKind::Rectangular, {"y = x"});
+  const FormulaCode* hosts = userCurves.formulas[0].code;
+  std::string recalled[2];
+  ExploreSession session({{TypedAtThePrompt("r = t")},
+                          {TypedAtThePrompt("y = 2*x")},
+                          {{PressChar('e'), Press(Key::Up)}},
+                          {{Press(Key::Up)}, [&] { recalled[0] = curveExplorer.prompt.text; }}});
+  RunCurveExplorer(false);
+  recalled[1] = curveExplorer.prompt.text;
+  EXPECT_EQ(recalled[0], "y = 2*x");
+  EXPECT_EQ(recalled[1], "r = t");
+  EXPECT_EQ(userCurves.kind, CurveFormulaKind::Rectangular);
+  EXPECT_STREQ(userCurves.labels[0], "y = 2*x");
+  EXPECT_NE(userCurves.formulas[0].code, hosts);
+
+  ResetCurveDemo();
+  EXPECT_EQ(userCurves.formulas[0].code, hosts);
+  EXPECT_STREQ(userCurves.labels[0], "y = x");
+  EXPECT_EQ(curveExplorer.prompt.historyCount, 0);
+  EXPECT_FALSE(curveExplorer.typedCurvesShown);
+}
+
 }  // namespace
 }  // namespace lintarshow

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,13 @@ inline ExploreEvent Pointer(ExploreEvent::Kind kind, int16_t x, int16_t y) {
   e.x = x;
   e.y = y;
   return e;
+}
+
+// Each character of the text typed in turn, as --keys types "TEXT".
+inline std::vector<ExploreEvent> TypeText(const std::string& text) {
+  std::vector<ExploreEvent> out;
+  for (char c : text) out.push_back(PressChar(c));
+  return out;
 }
 
 // The key n times.

@@ -14,6 +14,7 @@
 #include "torvashow/field_script.h"
 #include "torvashow/flow_tracer.h"
 #include "torvashow/slope_field.h"
+#include "torvashow/user_equation.h"
 #include "torvashow_fixture.h"
 
 namespace torvashow {
@@ -206,6 +207,115 @@ TEST(RunFieldExplorer, MovingOnLeavesTheCurveUnderTheCrosshairWhole) {
     }
     EXPECT_EQ(differing, 0);
   }
+}
+
+
+std::vector<ExploreEvent> TypedAtThePrompt(const std::string& text) {
+  std::vector<ExploreEvent> keys = {PressChar('e')};
+  const std::vector<ExploreEvent> typed = TypeText(text);
+  keys.insert(keys.end(), typed.begin(), typed.end());
+  keys.push_back(Press(Key::Enter));
+  return keys;
+}
+
+// An equation typed at the prompt: its field on the window on show, and the flow curves of the
+// new equation, as the same equation from the command line on that window gives them.
+TEST(RunFieldExplorer, ATypedEquationIsDrawnAsTheCommandLinesOnTheWindowOnShow) {
+  for (const PointsCase& c : kCases) {
+    SCOPED_TRACE(InstalledAdapterName(c.adapter));
+    const Point p = c.points[0];
+    const std::vector<ExploreEvent> walk = Walk(0, 0, p.x, p.y);
+    FreshMachine(c.adapter);
+    ResetFieldDemo();
+    GiveUserEquation("dy/dx = x - y^2", -4.0, 4.0, -3.0, 2.0);
+    std::vector<ExplorePhase> given;
+    {
+      ExploreSession session({{walk}, {{Press(Key::Enter)}}});
+      RunFieldExplorer(false);
+      given = session.phases;
+    }
+
+    FreshMachine(c.adapter);
+    ResetFieldDemo();
+    GiveUserEquation("dy/dx = sin(x + y)", -4.0, 4.0, -3.0, 2.0);
+    ExploreSession session({{TypedAtThePrompt("dy/dx = x - y^2")}, {walk}, {{Press(Key::Enter)}}});
+    RunFieldExplorer(false);
+    ASSERT_EQ(session.phases.size(), 4u);
+    EXPECT_EQ(session.phases[1].pixels, given[0].pixels) << "the new field, the crosshair at (0, 0)";
+    EXPECT_FALSE(session.phases[1].status.promptOpen);
+    EXPECT_TRUE(session.phases[1].advances.empty());
+    EXPECT_EQ(session.phases[2].status.readout, given[1].status.readout);
+    const std::vector<std::string> curve = CurveThrough(session.phases[3].calls, p);
+    ASSERT_FALSE(curve.empty());
+    EXPECT_EQ(curve, CurveThrough(given[2].calls, p));
+    EXPECT_EQ(session.phases[3].pixels, given[2].pixels);
+    EXPECT_STREQ(userEquation.label, "dy/dx = x - y^2");
+    EXPECT_EQ(userEquation.xMin, -4.0);
+    EXPECT_EQ(userEquation.yMax, 2.0);
+    ResetFieldDemo();
+    ForgetUserEquation();
+  }
+}
+
+// Escape puts the picture back, and the next flow curve is drawn as if there had been no prompt
+// (in the curves' colour, not the prompt's last); keys typed into the prompt trace nothing.
+TEST(RunFieldExplorer, EscapeLeavesTheFieldAndTheNextCurveAsTheyWere) {
+  for (const PointsCase& c : kCases) {
+    SCOPED_TRACE(InstalledAdapterName(c.adapter));
+    const Point p = c.points[1];
+    const std::vector<ExploreEvent> walk = Walk(0, 0, p.x, p.y);
+    FreshMachine(c.adapter);
+    ResetFieldDemo();
+    ForgetUserEquation();
+    std::vector<ExplorePhase> plain;
+    {
+      ExploreSession session({{walk}, {{Press(Key::Enter)}}});
+      RunFieldExplorer(false);
+      plain = session.phases;
+    }
+    FreshMachine(c.adapter);
+    ResetFieldDemo();
+    ForgetUserEquation();
+    std::vector<ExploreEvent> keys = TypedAtThePrompt("dy/dx = (x");  // an error: the prompt stays
+    keys.push_back(PressChar('c'));
+    keys.push_back(Pointer(ExploreEvent::Kind::PointerClick, 5, 5));
+    ExploreSession session({{walk}, {keys}, {{Press(Key::Escape)}}, {{Press(Key::Enter)}}});
+    RunFieldExplorer(false);
+    ASSERT_EQ(session.phases.size(), 5u);
+    EXPECT_TRUE(session.phases[2].status.promptOpen);
+    EXPECT_EQ(fieldExplorer.prompt.text, "dy/dx = (xc");
+    EXPECT_FALSE(userEquation.given);
+    EXPECT_EQ(session.phases[3].pixels, session.phases[1].pixels);
+    EXPECT_EQ(session.phases[4].pixels, plain[2].pixels);
+  }
+}
+
+// A typed equation is given back when another is typed and by the reset, which puts the host's
+// back (a run without one goes back to none).
+TEST(RunFieldExplorer, TypedEquationsAreGivenBackAndTheHostsPutBack) {
+  FreshMachine(InstalledAdapter::Ega);
+  ResetFieldDemo();
+  ForgetUserEquation();
+  {
+    ExploreSession session({{TypedAtThePrompt("dy/dx = x")}, {TypedAtThePrompt("dy/dx = y")}});
+    RunFieldExplorer(false);
+  }
+  EXPECT_TRUE(userEquation.given);
+  EXPECT_EQ(UserSlope(1.0, 2.0), 2.0);
+  ResetFieldDemo();
+  EXPECT_FALSE(userEquation.given);
+  EXPECT_EQ(userEquation.slope.code, nullptr);
+
+  GiveUserEquation("dy/dx = -x");
+  const FormulaCode* hosts = userEquation.slope.code;
+  {
+    ExploreSession session(std::vector<ExploreBatch>{{TypedAtThePrompt("dy/dx = x*y")}});
+    RunFieldExplorer(false);
+  }
+  EXPECT_EQ(UserSlope(2.0, 3.0), 6.0);
+  ResetFieldDemo();
+  EXPECT_EQ(userEquation.slope.code, hosts);
+  EXPECT_STREQ(userEquation.label, "dy/dx = -x");
 }
 
 }  // namespace
