@@ -18,13 +18,15 @@ struct ExitCodeHelp {
 constexpr ExitCodeHelp kExitCodes[] = {
     {"0", "the script played to the end (or the run was quit)"},
     {"1", "graphics could not be started (a rejected driver or font, an adapter that cannot be opened)"},
-    {"2", "bad options, or an output that cannot be written at the start"},
+    {"2", "bad options (a formula that cannot be read among them), an output that cannot be written at "
+          "the start, or two outputs naming one file"},
     {"74",
-     "an output failed during the run (a full disk, a device error), or --help or --version could not be "
-     "written"},
-    {"129", "the terminal the run played in hung up"},
+     "an output failed during the run (a full disk, a device error, a snapshot that cannot be written, a "
+     "pipe whose reader left, memory that ran out), or --help or --version could not be written"},
+    {"129", "hung up: SIGHUP, the terminal the run played in went away, or the window's display did"},
     {"130", "interrupted by SIGINT (Ctrl-C)"},
-    {"141", "the output the run played into was closed"},
+    {"131", "quit by SIGQUIT"},
+    {"141", "the terminal output the run played into was closed"},
     {"143", "terminated by SIGTERM"},
     {"200", "run-time stop: division by zero"},
     {"203", "run-time stop: a memory request could not be met"},
@@ -93,8 +95,10 @@ std::string HelpText(const std::string& program, const std::string& description,
     out.append("\n").append(g.title).append(":\n");
     for (const HelpEntry& e : g.entries) AppendEntry(out, e.names, e.text);
   }
-  out += "\nKeys while playing (in the window or the terminal):\n";
+  out += "\nKeys while playing (in the window, the terminal or the page):\n";
   for (const KeyHelp& k : kPlayerKeys) AppendEntry(out, k.keys, k.action);
+  out += "\nKeys in explore mode (--explore, or Tab while playing):\n";
+  for (const KeyHelp& k : kExploreKeys) AppendEntry(out, k.keys, k.action);
   out += "\nExit codes:\n";
   for (const ExitCodeHelp& e : kExitCodes) AppendEntry(out, e.code, e.meaning);
   return out;

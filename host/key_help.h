@@ -1,5 +1,5 @@
-// The player's keys as a person reads them, in one table: --help lists it, and the overlay of
-// keys (h, ? or F1 while playing) can show the same lines.
+// The keys as a person reads them, one table for playing and one for explore mode: --help lists
+// them, and the overlay of keys (h, ? or F1) shows the same lines.
 //
 // Usage:
 //   for (const KeyHelp& k : kPlayerKeys) std::printf("  %-22s %s\n", k.keys, k.action);
@@ -23,5 +23,19 @@ inline constexpr KeyHelp kPlayerKeys[] = {
     {"f, F11 or Alt+Enter", "fullscreen"},
     {"h, ? or F1", "show these keys"},
     {"Tab", "take the controls (explore mode)"},
+    {"q or Escape", "quit"},
+};
+
+inline constexpr KeyHelp kExploreKeys[] = {
+    {"Arrows", "move the cursor (Shift: ten pixels); the pointer moves it too"},
+    {"Enter, a click", "enlarge the boxed region / trace the flow curve through the crosshair"},
+    {"Backspace", "back to the parent frame"},
+    {"Home", "back to the top frame"},
+    {"1 .. 5", "the built-in screens: rectangular, polar, parametric, section, two curves"},
+    {"c", "clear the flow curves"},
+    {"e", "type a formula of your own"},
+    {"s or F12", "screenshot (a PNG in the current directory)"},
+    {"f, F11 or Alt+Enter", "fullscreen"},
+    {"h, ? or F1", "show these keys"},
     {"q or Escape", "quit"},
 };

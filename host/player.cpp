@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "displaykit/explore_input.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/machine_setup.h"
+#include "host/output_faults.h"
 #include "host/player_status.h"
 #include "host/screenshot.h"
 
@@ -150,7 +152,13 @@ void Player::Play(OutputGate& gate) {
   const bool formulas = settings_.curveFormulas.kind != CurveFormulaKind::None || settings_.equationFormula.given;
   if (info_.explore && (settings_.explore || (formulas && (presenter_ || !settings_.keys.empty())))) {
     ResetForReplay();
-    EndAt(RunExplorer(false));
+    int code = 0;
+    try {
+      code = RunExplorer(false);
+    } catch (const std::bad_alloc&) {
+      OutOfMemory();
+    }
+    EndAt(code);
   }
   for (;;) {
     ResetForReplay();
@@ -169,8 +177,16 @@ void Player::Play(OutputGate& gate) {
         continue;
       }
       takeControls = true;
+    } catch (const std::bad_alloc&) {
+      OutOfMemory();
     }
-    if (takeControls) code = RunExplorer(true);
+    if (takeControls) {
+      try {
+        code = RunExplorer(true);
+      } catch (const std::bad_alloc&) {
+        OutOfMemory();
+      }
+    }
     EndAt(code);
   }
 }
@@ -466,6 +482,14 @@ void Player::SeekTo(int64_t target, Interval span) {
     return;
   }
   throw LeaveScript{LeaveScript::Why::Seek, target};
+}
+
+// Memory that runs out while the run is shown (a picture, an overlay, the presenter's own) is a
+// failed output: the outputs are finished with what they have, and the run ends with 74 and a
+// line, never with an abort.
+void Player::OutOfMemory() {
+  NoteOutputFault("memory ran out while the run was shown");
+  EndAt(RequestedStopCode());
 }
 
 void Player::EndAt(int code) {

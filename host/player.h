@@ -105,6 +105,7 @@ class Player : public MachineObserver {
   void Command(PlayerCommand c, Interval span);
   void SeekTo(int64_t target, Interval span);
   [[noreturn]] void EndAt(int code);
+  [[noreturn]] void OutOfMemory();
   void Anchor(double virtualMs);
   double VirtualAt(PlayerTime t) const;
   PlayerTime DeadlineFor(double virtualMs) const;

@@ -1,5 +1,9 @@
 #include "host/player_commands.h"
 
+#include <algorithm>
+
+#include "host/key_help.h"
+
 PlayerCommand CommandForKey(const KeyPress& key, bool exploring) {
   if (key.key == Key::Escape) return PlayerCommand::Quit;
   if (key.key == Key::Enter && key.alt) return PlayerCommand::ToggleFullscreen;
@@ -44,30 +48,16 @@ PlayerCommand CommandForKey(const KeyPress& key, bool exploring) {
 }
 
 std::vector<std::string> PlayerKeyHelp(bool exploring) {
-  if (exploring) {
-    return {
-        "Arrows          move the cursor (Shift: ten pixels)",
-        "Enter, click    enlarge the box / trace a flow curve",
-        "Backspace       back to the parent frame",
-        "Home            back to the top frame",
-        "1 .. 5          the built-in screens",
-        "c               clear the flow curves",
-        "s, F12          screenshot (PNG)",
-        "f, F11          fullscreen",
-        "h, ?, F1        this help",
-        "q, Escape       quit",
-    };
-  }
-  return {
-      "Space           pause / resume",
-      "Right, n        next scene",
-      "Left, p         start of the scene (twice: previous)",
-      "Home / End      beginning / final screen",
-      "+  -  0         faster / slower / normal speed",
-      "s, F12          screenshot (PNG)",
-      "f, F11          fullscreen",
-      "Tab             take the controls",
-      "h, ?, F1        this help",
-      "q, Escape       quit",
+  std::vector<std::string> lines;
+  const auto add = [&](const KeyHelp& k) {
+    std::string line = k.keys;
+    line.resize(std::max<size_t>(line.size() + 2, 22), ' ');
+    lines.push_back(line + k.action);
   };
+  if (exploring) {
+    for (const KeyHelp& k : kExploreKeys) add(k);
+  } else {
+    for (const KeyHelp& k : kPlayerKeys) add(k);
+  }
+  return lines;
 }

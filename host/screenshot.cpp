@@ -9,21 +9,6 @@
 #include "host/file_sink.h"
 #include "host/png_writer.h"
 
-std::string ScreenshotName(const std::string& program, const std::string& adapter, int64_t ms, int attempt) {
-  std::string name = program;
-  name += '-';
-  name += adapter;
-  name += '-';
-  name += std::to_string(ms);
-  name += "ms";
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  name += ".png";
-  return name;
-}
-
 bool SaveScreenshot(const Picture& picture, const std::string& program, const std::string& adapter, int64_t ms,
                     std::string& name, std::string& error, const std::string& dir) {
   MemorySink png;

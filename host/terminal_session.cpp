@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "displaykit/graphics/runtime.h"
 #include "host/console_printer.h"
+#include "host/output_faults.h"
 #include "host/settings.h"
 
 namespace {
@@ -174,9 +176,15 @@ bool TerminalSession::Send(const std::string& bytes) {
       continue;
     }
     if (w <= 0) {
-      // The reader is gone (a closed pipe, a terminal that went away): stop playing.
       lost_ = true;
-      RequestStop(kExitBrokenPipe);
+      const int err = w < 0 ? errno : ENOSPC;
+      if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+        // Not a reader that left but an output that is full: a failed output, as for a file.
+        NoteOutputFault(std::string("cannot write the terminal output: ") + std::strerror(err));
+      } else {
+        // The reader is gone (a closed pipe, a terminal that went away): stop playing.
+        RequestStop(kExitBrokenPipe);
+      }
       return false;
     }
     p += w;

@@ -1,9 +1,8 @@
-// The two programs the page can play, and the emulated machine set up the way the command line
-// sets it up, so a page and a native run of the same settings start from the same machine.
+// The two programs the page can play (the machine is set up as the native host sets it up, with
+// PrepareMachine of host/machine_setup.h).
 //
 // Usage:
 //   const ProgramInfo* info = PageProgram("torvashow");   // nullptr for any other name
-//   PreparePageMachine(settings);                          // fresh machine with the settings' hardware
 #pragma once
 
 #include <string_view>
@@ -12,10 +11,6 @@
 #include "host/settings.h"
 
 const ProgramInfo* PageProgram(std::string_view name);
-
-// A fresh machine (no observers) with the installed adapter, phosphor, heap limit and cursor
-// delay of the settings.
-void PreparePageMachine(const Settings& settings);
 
 // Thrown by the page's exit function, so that the end of a run (EndProgram, after every
 // observer has finished) comes back to the page's entry instead of ending the module.

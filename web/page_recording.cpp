@@ -13,6 +13,7 @@
 #include "displaykit/graphics/runtime.h"
 #include "host/file_sink.h"
 #include "host/gif_encoder.h"
+#include "host/machine_setup.h"
 #include "host/recorder.h"
 #include "web/page_params.h"
 #include "web/page_programs.h"
@@ -32,7 +33,7 @@ EMSCRIPTEN_KEEPALIVE int PageRecordGif() {
   PageParams params = ReadPageParams(PageQuery());
   const ProgramInfo* info = PageProgram(params.program);
   Recorder gif;
-  PreparePageMachine(params.settings);
+  PrepareMachine(params.settings);
   info->reset();
   const PictureSize canvas = GifCanvasSize(params.settings.adapter, 1);
   gif.Start(std::make_unique<GifEncoder>(&recording, canvas.w, canvas.h), kGifMinFrame, 1.0);

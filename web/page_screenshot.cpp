@@ -10,21 +10,6 @@ namespace {
 EM_JS(void, page_screenshot, (const char* name), { Module.page.screenshot(UTF8ToString(name)); });
 }  // namespace
 
-std::string ScreenshotName(const std::string& program, const std::string& adapter, int64_t ms, int attempt) {
-  std::string name = program;
-  name += '-';
-  name += adapter;
-  name += '-';
-  name += std::to_string(ms);
-  name += "ms";
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  name += ".png";
-  return name;
-}
-
 bool SaveScreenshot(const Picture&, const std::string& program, const std::string& adapter, int64_t ms,
                     std::string& name, std::string&, const std::string&) {
   name = ScreenshotName(program, adapter, ms, 1);

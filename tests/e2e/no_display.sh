@@ -14,5 +14,13 @@ for bin in "$LINTARSHOW" "$TORVASHOW"; do
 
   env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --headless >/dev/null 2>"$work/stderr" || fail "$bin --headless"
   [[ ! -s $work/stderr ]] || fail "--headless wrote to stderr: $(cat "$work/stderr")"
+
+  # A display that cannot be reached is named as a person knows it, and a run that records
+  # already is not told to record.
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99 "$bin" --record "$work/run.gif" >/dev/null 2>"$work/stderr" ||
+    fail "$bin on an unreachable display"
+  expect_eq "$(cat "$work/stderr")" "$(basename "$bin"): no window could be opened (cannot open display :99); recording without one" \
+    "$(basename "$bin") on an unreachable display, recording"
+  [[ -s $work/run.gif ]] || fail "$bin on an unreachable display recorded nothing"
 done
 finish

@@ -38,10 +38,10 @@ tm send-keys -t play -
 await_title ' · paused · ×0.5$'
 tm send-keys -t play h
 for ((i = 0; i < 40; i++)); do
-  tm capture-pane -p -t play | grep -q 'pause / resume' && break
+  tm capture-pane -p -t play | grep -q 'pause or resume' && break
   sleep 0.05
 done
-tm capture-pane -p -t play | grep -q 'pause / resume' || fail "the help did not appear"
+tm capture-pane -p -t play | grep -q 'pause or resume' || fail "the help did not appear"
 tm send-keys -t play q
 for ((i = 0; i < 100; i++)); do
   [[ -s $work/rc ]] && break

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,6 +32,8 @@ struct Parsed {
   int code;
   Settings settings;
   std::string err;
+  // Gives the compiled formulas back when the last copy of the result goes (copies share them).
+  std::shared_ptr<void> release;
 };
 
 Parsed Parse(const ProgramInfo& info, std::vector<std::string> args) {
@@ -37,10 +41,15 @@ Parsed Parse(const ProgramInfo& info, std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  Parsed p{false, -1, {}, {}};
+  Parsed p{false, -1, {}, {}, {}};
   testing::internal::CaptureStderr();
   p.run = ParseOptions(static_cast<int>(args.size()), argv.data(), info, p.settings, p.code);
   p.err = testing::internal::GetCapturedStderr();
+  std::vector<Formula> compiled = {p.settings.curveFormulas.formulas[0], p.settings.curveFormulas.formulas[1],
+                                   p.settings.equationFormula.slope};
+  p.release = std::shared_ptr<void>(nullptr, [compiled](void*) mutable {
+    for (Formula& f : compiled) ReleaseFormula(f);
+  });
   return p;
 }
 

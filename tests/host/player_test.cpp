@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/key_script.h"
+#include "host/output_faults.h"
 #include "host/output_gate.h"
 #include "support/test_support.h"
 
@@ -302,6 +304,26 @@ TEST_F(PlayerTest, HeadlessKeysActWhereTheTimelineStands) {
   // Right went to scene 3 at 4000; q ended the run there.
   EXPECT_EQ(outputs.exitTime, 4000);
   std::filesystem::remove_all(dir);
+}
+
+// Memory that runs out in the presenter is a failed output with its line, and the outputs are
+// finished where the screen stood, never an abort.
+TEST_F(PlayerTest, MemoryRunningOutWhileShowingIsAFailedOutput) {
+  class Starved : public FakePresenter {
+   public:
+    using FakePresenter::FakePresenter;
+    void Show(const Picture& pic, const Overlay& o) override {
+      FakePresenter::Show(pic, o);
+      if (shows.size() == 3) throw std::bad_alloc();
+    }
+  } p(clock);
+  ResetOutputFaults();
+  EXPECT_EQ(Play(&p), kExitOutputFault);
+  EXPECT_EQ(OutputFaultCount(), 1);
+  EXPECT_EQ(outputs.exitTime, 2000);
+  EXPECT_EQ(p.closes, 1);
+  ResetOutputFaults();
+  ClearStopRequest();
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {

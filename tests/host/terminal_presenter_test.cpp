@@ -16,6 +16,7 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/console_printer.h"
+#include "host/output_faults.h"
 #include "host/terminal_screen.h"
 #include "host/test_pty.h"
 #include "support/test_support.h"
@@ -269,6 +270,21 @@ TEST(TerminalPresenter, ClosedOutputStopsTheRunWith141) {
         p.Show(Screenshot(), {});
         p.Close();
         std::_Exit(StopRequested() && RequestedStopCode() == kExitBrokenPipe ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A full output is a failed output (74), not a reader that left (141).
+TEST(TerminalPresenter, AFullOutputIsAnOutputFault) {
+  EXPECT_EXIT(
+      {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0) std::_Exit(0);  // nothing to test against
+        ResetOutputFaults();
+        TerminalPresenter p(TerminalChoice::Blocks, nullptr, {full, -1, false});
+        std::string error;
+        const bool opened = p.Open(kSettings, error);
+        std::_Exit(!opened && OutputFaultCount() == 1 && RequestedStopCode() == kExitOutputFault ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
