@@ -1,9 +1,9 @@
 #include "torvashow/field_explorer.h"
 
-#include "displaykit/explore_cursor.h"
-#include "displaykit/explore_input.h"
 #include <cstring>
 
+#include "displaykit/explore_cursor.h"
+#include "displaykit/explore_input.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/text_prompt.h"
 #include "formula/formula_definition.h"

@@ -551,9 +551,19 @@ TEST(RunCurveExplorer, AnErrorIsShownOnThePromptAndTheTextMended) {
 }
 
 // The curves typed are given back when others are typed and by the reset, which puts the host's
-// back; the prompt recalls the formulas drawn, newest first.
+// back (none, for a run that plays the script again); the prompt recalls the formulas drawn,
+// newest first.
 TEST(RunCurveExplorer, TypedCurvesAreGivenBackAndTheHostsPutBack) {
   FreshCurveDemo(InstalledAdapter::Ega);
+  {
+    ExploreSession session(std::vector<ExploreBatch>{{TypedAtThePrompt("y = x")}});
+    RunCurveExplorer(false);
+  }
+  EXPECT_EQ(userCurves.kind, CurveFormulaKind::Rectangular);
+  ResetCurveDemo();
+  EXPECT_EQ(userCurves.kind, CurveFormulaKind::None);
+  EXPECT_EQ(userCurves.formulas[0].code, nullptr);
+
   GiveUserCurves(CurveFormulaKind::Rectangular, {"y = x"});
   const FormulaCode* hosts = userCurves.formulas[0].code;
   std::string recalled[2];
