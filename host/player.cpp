@@ -303,7 +303,7 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
     }
     if (!holding_) maxShown_ = std::max(maxShown_, position_);
     PlayerTime deadline = NextWake(paused_ || !paced ? kNoDeadline : DeadlineFor(end));
-    if (!pending_.empty()) deadline = now;  // input left over from before a seek: at once
+    if (!pending_.empty() && !WaitingForExplorer()) deadline = now;  // input left over: at once
     input.clear();
     const Overlay before = overlay_;
     presenter_->Wait(deadline, *clock_, input);
@@ -314,7 +314,9 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
     // two scenes).
     pending_.insert(pending_.end(), input.begin(), input.end());
     const bool hadInput = !pending_.empty();
-    while (!pending_.empty() && target_ < 0 && !quit_) {
+    // In explore mode a key handed to the explorer may change what the next one means (it opens a
+    // prompt that takes every key): the rest waits until the explorer has taken it.
+    while (!pending_.empty() && target_ < 0 && !quit_ && !WaitingForExplorer()) {
       const InputEvent e = pending_.front();
       pending_.pop_front();
       Handle(e, span);
@@ -519,9 +521,11 @@ void Player::PushExplore(const InputEvent& e) {
     out.y = static_cast<int16_t>(std::clamp(static_cast<int>(e.y * h), 0, h - 1));
   }
   PushExploreEvent(out);
+  handedToExplorer_ = true;
 }
 
 bool Player::ExploreWait() {
+  handedToExplorer_ = false;  // the explorer has taken everything it was given
   if (quit_) return false;
   const auto& keys = settings_.keys;
   if (!presenter_) {

@@ -139,7 +139,9 @@ class Player : public MachineObserver {
   int64_t target_ = -1;   // a seek: nothing is shown until the advance that holds it
   bool shownSinceAnchor_ = false;
 
-  std::deque<InputEvent> pending_;  // input not yet handled (it came after a seek)
+  std::deque<InputEvent> pending_;  // input not yet handled (it came after a seek, or the explorer is busy)
+  bool handedToExplorer_ = false;   // the explorer has an event it has not yet taken
+  bool WaitingForExplorer() const { return exploring_ && handedToExplorer_; }
 
   // Keys from --keys.
   size_t nextKey_ = 0;

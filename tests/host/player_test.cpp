@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "displaykit/explore_input.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
@@ -50,9 +51,13 @@ class FakePresenter : public Presenter {
   void Wait(PlayerTime deadline, const PlayerClock&, std::vector<InputEvent>& input) override {
     waits.push_back(deadline);
     if (!script.empty() && (deadline == kNoDeadline || origin + script.front().at <= deadline)) {
-      clock.now = std::max(clock.now, origin + script.front().at);
-      input.push_back(script.front().event);
-      script.pop_front();
+      // Everything scripted for the same moment comes in one batch, as a paste would.
+      const milliseconds at = script.front().at;
+      clock.now = std::max(clock.now, origin + at);
+      while (!script.empty() && script.front().at == at) {
+        input.push_back(script.front().event);
+        script.pop_front();
+      }
       return;
     }
     if (deadline == kNoDeadline) throw TestEnded{-99};  // would sleep for ever
@@ -324,6 +329,41 @@ TEST_F(PlayerTest, MemoryRunningOutWhileShowingIsAFailedOutput) {
   EXPECT_EQ(p.closes, 1);
   ResetOutputFaults();
   ClearStopRequest();
+}
+
+// An explorer that opens a prompt on 'e' (every key is then its own) and closes it on Enter.
+std::vector<KeyPress> explorerKeys;
+int PromptingExplorer(bool) {
+  explorerKeys.clear();
+  RegisterLinkedDriver(LinkedDriver::EgaVga);
+  ExploreEvent e;
+  while (NextExploreEvent(e)) {
+    explorerKeys.push_back(e.key);
+    if (IsChar(e.key, 'e')) exploreStatus.promptOpen = true;
+    if (e.key.key == Key::Enter) exploreStatus.promptOpen = false;
+  }
+  return 0;
+}
+
+// Keys that arrive together (a paste) mean what they mean once the explorer has taken the ones
+// before them: after 'e' opens its prompt, 's' and 'q' are typed into it, not a screenshot and a
+// quit; after Enter closes it, 'q' quits.
+TEST_F(PlayerTest, KeysArrivingTogetherWaitForTheExplorer) {
+  const ProgramInfo explorer{"test", "explorer", &ThreeScenes, &ResetThreeScenes, &PromptingExplorer};
+  settings.explore = true;
+  FakePresenter p(clock);
+  for (char c : std::string("esq")) p.Press(milliseconds(10), CharKey(c));
+  p.Press(milliseconds(10), KeyPress{Key::Enter});
+  p.Press(milliseconds(20), CharKey('q'));
+  Player player(explorer, settings, &p, &clock);
+  int code = -1;
+  try {
+    player.Play(gate);
+  } catch (const TestEnded& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(explorerKeys, (std::vector<KeyPress>{CharKey('e'), CharKey('s'), CharKey('q'), KeyPress{Key::Enter}}));
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {
