@@ -1,8 +1,8 @@
 #include "host/decimal_number.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/message_text.h"
 
@@ -61,13 +61,14 @@ bool ReadDecimal(std::string_view text, const NumberRange& range, double& value,
     why = Quoted(text) + " is not a whole number" + wanted;
     return false;
   }
-  // The shape is plain decimal, so from_chars reads exactly it; a value beyond a double's range
-  // (hundreds of digits) is out of every range here.
-  double v = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < range.min ||
-      v > range.max) {
+  // The shape is plain decimal, so strtod reads exactly it, to the nearest double (the programs
+  // never change the locale, whose decimal point it would follow); a value beyond a double's
+  // range (hundreds of digits) is out of every range here. (Not from_chars: the page's C++
+  // library has none for floating point.)
+  const std::string digits(text);
+  char* end = nullptr;
+  const double v = std::strtod(digits.c_str(), &end);
+  if (end != digits.c_str() + digits.size() || !std::isfinite(v) || v < range.min || v > range.max) {
     why = Quoted(text) + " is out of range" + wanted;
     return false;
   }

@@ -15,6 +15,7 @@
 #include "host/message_text.h"
 #include "host/nearest_name.h"
 #include "host/recorder.h"
+#include "host/start_point.h"
 
 namespace {
 
@@ -238,45 +239,14 @@ bool Fail(const ProgramInfo& info, const std::string& message, int& exitCode) {
   return false;
 }
 
-}  // namespace
-
-bool ParseStartPoint(const std::string& text, StartPoint& out, std::string& error) {
-  // A scene number, or a time: decimal digits with an optional fraction, then s or ms.
-  auto fail = [&]() {
-    error = "--start-at: " + Quoted(text) + " is neither a scene number nor a time such as 41.5s or 41500ms";
-    return false;
-  };
-  size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 9) return fail();
-  if (digits == text.size()) {
-    out = StartPoint{std::stoi(text), 0, true};
-    if (out.scene < 1) return fail();
-    return true;
-  }
-  std::string rest = text.substr(digits);
-  long long whole = std::stoll(text.substr(0, digits));
-  std::string fraction;
-  if (rest[0] == '.') {
-    size_t f = 1;
-    while (f < rest.size() && rest[f] >= '0' && rest[f] <= '9') ++f;
-    fraction = rest.substr(1, f - 1);
-    if (fraction.empty()) return fail();
-    rest = rest.substr(f);
-  }
-  long long ms = 0;
-  if (rest == "s") {
-    if (fraction.size() > 3) return fail();
-    while (fraction.size() < 3) fraction += '0';
-    ms = whole * 1000 + std::stoll(fraction);
-  } else if (rest == "ms" && fraction.empty()) {
-    ms = whole;
-  } else {
-    return fail();
-  }
-  out = StartPoint{0, ms, true};
-  return true;
+// --start-at's value, with the command line's message when it points nowhere readable.
+bool ReadStartPoint(const std::string& text, StartPoint& out, std::string& error) {
+  if (ParseStartPoint(text, out)) return true;
+  error = "--start-at: " + Quoted(text) + " is neither a scene number nor a time such as 41.5s or 41500ms";
+  return false;
 }
+
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
   CLI::App app{info.description, info.name};
@@ -449,7 +419,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   if (!s.recordPath.empty() && !ChooseRecordFormat(s.recordPath, s.recordFormat, error)) {
     return Fail(info, error, exitCode);
   }
-  if (startAtOption->count() > 0 && !ParseStartPoint(startAt, s.startAt, error))
+  if (startAtOption->count() > 0 && !ReadStartPoint(startAt, s.startAt, error))
     return Fail(info, error, exitCode);
   if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) return Fail(info, error, exitCode);
   if (!ReadFormulaOptions(formulaValues, s, error)) return Fail(info, error, exitCode);

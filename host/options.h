@@ -22,5 +22,3 @@
 // error), kExitBadUsage after a usage error (said in one line on standard error).
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& settings, int& exitCode);
 
-// Reads the value of --start-at: a scene number (3) or a time (41.5s, 41500ms).
-bool ParseStartPoint(const std::string& text, StartPoint& out, std::string& error);

@@ -112,6 +112,11 @@ Player::Player(const ProgramInfo& info, const Settings& settings, Presenter* pre
   if (!clock_) presenter_ = nullptr;
 }
 
+void Player::UseSurvey(const ScriptSurvey& survey) {
+  survey_ = survey;
+  surveyed_ = true;
+}
+
 void Player::ClosePresenter() {
   if (presenter_ && presenterOpen_) presenter_->Close();
   presenterOpen_ = false;
@@ -130,8 +135,8 @@ void Player::Play(OutputGate& gate) {
   // The scenes and the length are for a person (the status, seeking) and for keys that seek; a
   // plain headless run needs neither, and so plays the script only once.
   const bool needSurvey = presenter_ || !settings_.keys.empty() || settings_.startAt.given || settings_.loop;
-  if (!settings_.explore && info_.reset && needSurvey) {
-    survey_ = SurveyScript(info_, settings_);
+  if (!settings_.explore && info_.reset && (needSurvey || surveyed_)) {
+    if (!surveyed_) survey_ = SurveyScript(info_, settings_);
     surveyed_ = true;
     status_.scenes = static_cast<int>(survey_.scenes.size());
     status_.total = survey_.lengthMs;

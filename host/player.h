@@ -77,6 +77,10 @@ class Player : public MachineObserver {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
+  // A survey the host made already (to check --start-at): the player plays the script silently
+  // only when it has none.
+  void UseSurvey(const ScriptSurvey& survey);
+
   // Plays to the end (and again with --loop) and ends the program; never returns.
   [[noreturn]] void Play(OutputGate& gate);
 

@@ -99,11 +99,15 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   HandFormulasToProgram(settings, info);  // once: a reset for a replay keeps them
   if (settings.listScenes) return ListScenes(info, settings);
 
-  // A start that points nowhere is a usage error, found before anything is opened.
-  if (settings.startAt.given && info.reset) {
+  // A start that points nowhere is a usage error, found before anything is opened; the player
+  // takes the same survey.
+  static ScriptSurvey survey;
+  const bool surveyed = settings.startAt.given && info.reset;
+  if (surveyed) {
+    survey = SurveyScript(info, settings);
     int64_t ms = 0;
     std::string error;
-    if (!ResolveStart(settings.startAt, SurveyScript(info, settings), ms, error)) FailAtStart(error);
+    if (!ResolveStart(settings.startAt, survey, ms, error)) FailAtStart(error);
   }
 
   PrepareMachine(settings);
@@ -135,5 +139,6 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   SetExitFunction(&HostExit);
   ArmRunTimeStops();
   static Player player(info, settings, presenter, &playerClock);
+  if (surveyed) player.UseSurvey(survey);
   player.Play(outputGate);
 }

@@ -1,7 +1,7 @@
 #include "web/page_params.h"
 
-#include <charconv>
-#include <cstdlib>
+#include "host/decimal_number.h"
+#include "host/start_point.h"
 
 namespace {
 
@@ -28,49 +28,10 @@ int HexDigit(char c) {
   return -1;
 }
 
-// A scene number (from 1) or a time on the timeline: 41.5s (at most three decimals) or 41500ms.
-bool ReadStartPoint(std::string_view text, StartPoint& out) {
-  size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 9) return false;
-  long long whole = 0;
-  std::from_chars(text.data(), text.data() + digits, whole);
-  std::string_view rest = text.substr(digits);
-  if (rest.empty()) {
-    if (whole < 1) return false;
-    out = StartPoint{static_cast<int>(whole), 0, true};
-    return true;
-  }
-  if (rest == "ms") {
-    out = StartPoint{0, whole, true};
-    return true;
-  }
-  std::string_view fraction;
-  if (rest[0] == '.') {
-    size_t end = rest.find_first_not_of("0123456789", 1);
-    if (end == std::string_view::npos || end == 1) return false;  // no unit, or "41.s"
-    fraction = rest.substr(1, end - 1);
-    rest = rest.substr(end);
-  }
-  if (rest != "s" || fraction.size() > 3) return false;
-  long long ms = whole * 1000;
-  long long scale = 100;
-  for (char c : fraction) {
-    ms += (c - '0') * scale;
-    scale /= 10;
-  }
-  out = StartPoint{0, ms, true};
-  return true;
-}
-
+// The speed as the command line reads it: a plain decimal in range, no exponent, nan or inf.
 bool ReadSpeed(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return false;
-  if (!(v >= kMinSpeed && v <= kMaxSpeed)) return false;
-  out = v;
-  return true;
+  std::string why;
+  return ReadDecimal(text, NumberRange{kMinSpeed, kMaxSpeed, false}, out, why);
 }
 
 bool ReadSwitch(std::string_view text, bool& out) {
@@ -149,7 +110,7 @@ PageParams ReadPageParams(std::string_view query) {
         bad(name, value, "a number from 0.01 to 10000", "1");
       }
     } else if (name == "start-at") {
-      if (!ReadStartPoint(value, s.startAt)) {
+      if (!ParseStartPoint(value, s.startAt)) {
         s.startAt = StartPoint{};
         bad(name, value, "a scene number or a time such as 41.5s or 41500ms", "the beginning");
       }

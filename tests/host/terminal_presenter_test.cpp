@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -234,14 +235,27 @@ TEST_F(TerminalPresenterTest, ResizeRefitsDuringAWait) {
   SetDrawColour(15);
   DrawLine(0, 0, 639, 0);
   p.Show(Screenshot(), {});
+  // A clock whose deadline passes only once the resize has been signalled and the wait has gone
+  // round again, however slow the machine: the wait must refit within its own loop.
+  class AfterTheResize : public PlayerClock {
+   public:
+    PlayerTime Now() const override {
+      if (signalled && ++callsSince > 2) return start + std::chrono::hours(1);
+      return start;
+    }
+    PlayerTime start = std::chrono::steady_clock::now();
+    std::atomic<bool> signalled{false};
+    mutable int callsSince = 0;
+  } resizeClock;
   std::thread resize([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     winsize ws{15, 40, 0, 0};
     ioctl(pty.master, TIOCSWINSZ, &ws);
     kill(getpid(), SIGWINCH);
+    resizeClock.signalled = true;
   });
   std::vector<InputEvent> input;
-  p.Wait(clock.Now() + std::chrono::milliseconds(250), clock, input);
+  p.Wait(resizeClock.start + std::chrono::minutes(1), resizeClock, input);
   resize.join();
   const std::string all = pty.ReadAll();
   const size_t refit = all.rfind("\x1b[2J");
