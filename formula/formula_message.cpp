@@ -44,6 +44,7 @@ void CutReason(std::string& reason, size_t length) {
 }  // namespace
 
 std::string FormulaErrorText(const FormulaError& error, size_t width) {
+  if (error.outsideText) return std::string(error.reason).substr(0, width);
   const std::string place = " at " + std::to_string(error.position + 1);
   std::string reason = error.reason;
   auto fits = [&] { return reason.size() + place.size() <= width; };

@@ -23,6 +23,10 @@ std::string Printable(std::string_view text) {
 }
 
 bool FormulaFailure(const char* option, std::string_view text, const FormulaError& e, std::string& error) {
+  if (e.outsideText) {
+    error = std::string(option) + ": " + e.reason;
+    return false;
+  }
   error = std::string(option) + ": " + e.reason + " at " + std::to_string(e.position + 1) + "\n  " +
           Printable(text) + "\n  " + std::string(static_cast<size_t>(e.position), ' ') + "^";
   return false;

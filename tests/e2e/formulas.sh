@@ -146,4 +146,15 @@ for c in "$LINTARSHOW|--equation|dy/dx = x" "$TORVASHOW|--curve|y = x" "$TORVASH
   [[ "$err" == *"$option"* ]] || fail "${prog##*/} $option: the error line names the option: $err"
 done
 
+# A copy of the program without its formula engine beside it or in ../lib/tessolaverdine: the
+# built-in script still plays (it never opens the engine); a formula is refused in one line.
+mkdir -p "$work/alone/bin"
+cp "$LINTARSHOW" "$work/alone/bin/lintarshow"
+run "$work/alone/bin/lintarshow" --headless
+expect_eq "$rc:$err" "0:" "without the engine, the script: exit code and standard error"
+run "$work/alone/bin/lintarshow" --headless --curve "y = x"
+expect_eq "$rc:$(wc -l <"$work/.err")" "2:1" "without the engine, a formula: exit code and error lines"
+[[ $err == "lintarshow: --curve: cannot find the module formula_engine.so"* ]] ||
+  fail "without the engine, a formula: standard error [$err]"
+
 finish

@@ -1,0 +1,276 @@
+// The formula engine: the language checked, then compiled and evaluated by muparser (the
+// contract is in formula_engine.h). Natively this file is the module formula_engine.so.
+#include "formula/formula_engine.h"
+
+#include <muParser.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <numbers>
+#include <string>
+
+// The parameters live beside the parser, which reads them through their addresses.
+struct FormulaCode {
+  mu::Parser parser;
+  double a = 0.0;  // t, or x
+  double b = 0.0;  // y
+};
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Each operation is one double operation on the operands in the order the parser hands them
+// over (left, then right); each function is the C library's.
+double Add(double a, double b) { return a + b; }
+double Subtract(double a, double b) { return a - b; }
+double Multiply(double a, double b) { return a * b; }
+double Divide(double a, double b) { return a / b; }
+double Power(double a, double b) { return std::pow(a, b); }
+double Negate(double a) { return -a; }
+double Identity(double a) { return a; }
+
+double Sin(double a) { return std::sin(a); }
+double Cos(double a) { return std::cos(a); }
+double Tan(double a) { return std::tan(a); }
+double Asin(double a) { return std::asin(a); }
+double Acos(double a) { return std::acos(a); }
+double Atan(double a) { return std::atan(a); }
+double Sinh(double a) { return std::sinh(a); }
+double Cosh(double a) { return std::cosh(a); }
+double Tanh(double a) { return std::tanh(a); }
+double Exp(double a) { return std::exp(a); }
+double Ln(double a) { return std::log(a); }
+double Log10(double a) { return std::log10(a); }
+double Sqrt(double a) { return std::sqrt(a); }
+double Abs(double a) { return std::fabs(a); }
+
+struct NamedFunction {
+  const char* name;
+  double (*function)(double);
+};
+
+constexpr NamedFunction kFunctions[] = {
+    {"sin", Sin},   {"cos", Cos},   {"tan", Tan}, {"asin", Asin},   {"acos", Acos},
+    {"atan", Atan}, {"sinh", Sinh}, {"cosh", Cosh}, {"tanh", Tanh}, {"exp", Exp},
+    {"ln", Ln},     {"log10", Log10}, {"sqrt", Sqrt}, {"abs", Abs},
+};
+
+bool IsFunctionName(std::string_view name) {
+  for (const NamedFunction& f : kFunctions) {
+    if (name == f.name) return true;
+  }
+  return false;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// What may appear in a formula at all. Everything else the library knows (comparisons, the
+// condition ?:, assignment, the comma of argument lists, strings) is refused here, before the
+// library sees the text: it cannot switch some of those off by itself.
+bool IsFormulaChar(char c) {
+  switch (c) {
+    case '+': case '-': case '*': case '/': case '^': case '(': case ')': case '.': case ' ': case '\t':
+      return true;
+    default:
+      return IsNameChar(c);
+  }
+}
+
+void SetReason(FormulaError& error, int16_t position, const char* format, std::string_view item = {}) {
+  error.position = position;
+  const std::string text(item.substr(0, 40));
+  std::snprintf(error.reason, sizeof error.reason, format, text.c_str());
+}
+
+// The library reports some errors at the character after the token; the caret belongs under it.
+int16_t TokenPosition(std::string_view text, int position, const std::string& token) {
+  const int length = static_cast<int>(text.size());
+  if (position < 0) position = 0;
+  if (position > length) position = length;
+  if (!token.empty() && text.substr(static_cast<size_t>(position), token.size()) != token) {
+    const int before = position - static_cast<int>(token.size());
+    if (before >= 0 && text.substr(static_cast<size_t>(before), token.size()) == token) position = before;
+  }
+  return static_cast<int16_t>(position);
+}
+
+// The library's error in the words of this system, at the place in the text it concerns.
+void DescribeParserError(const mu::ParserError& e, std::string_view text, FormulaError& error) {
+  const std::string token = e.GetToken();
+  const int16_t end = static_cast<int16_t>(text.size());
+  const int16_t at = TokenPosition(text, e.GetPos(), token);
+  switch (e.GetCode()) {
+    case mu::ecUNEXPECTED_EOF:
+    case mu::ecMISSING_PARENS:
+      SetReason(error, end, "unexpected end");
+      return;
+    case mu::ecUNASSIGNABLE_TOKEN: {
+      // A word the parser could not place: a number it cannot read, a name it does not know, or a
+      // function without its parenthesis.
+      std::string_view word = std::string_view(text).substr(static_cast<size_t>(at));
+      if (!word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '.')) {
+        size_t n = 0;
+        while (n < word.size() && (IsNameChar(word[n]) || word[n] == '.')) ++n;
+        SetReason(error, at, "malformed number '%s'", word.substr(0, n));
+      } else if (!word.empty() && IsNameChar(word[0])) {
+        size_t n = 0;
+        while (n < word.size() && IsNameChar(word[n])) ++n;
+        const std::string_view name = word.substr(0, n);
+        SetReason(error, at, IsFunctionName(name) ? "'%s' needs its argument in parentheses" : "unknown name '%s'",
+                  name);
+      } else {
+        SetReason(error, at, "unexpected '%s'", word.substr(0, 1));
+      }
+      return;
+    }
+    case mu::ecUNEXPECTED_OPERATOR:
+    case mu::ecUNEXPECTED_PARENS:
+      SetReason(error, at, "unexpected '%s'", token);
+      return;
+    case mu::ecUNEXPECTED_VAL:
+      SetReason(error, at, "unexpected number '%s' (an operator is missing)", token);
+      return;
+    case mu::ecUNEXPECTED_VAR:
+      SetReason(error, at, "unexpected name '%s' (an operator is missing)", token);
+      return;
+    case mu::ecUNEXPECTED_FUN:
+      SetReason(error, at, "unexpected function '%s' (an operator is missing)", token);
+      return;
+    case mu::ecTOO_FEW_PARAMS:
+      SetReason(error, at, "'%s' needs an argument", token);
+      return;
+    case mu::ecEMPTY_EXPRESSION:
+      SetReason(error, end, "formula expected");
+      return;
+    default:
+      SetReason(error, at, "not understood");
+      return;
+  }
+}
+
+// The grammar of formulas on a parser that knows nothing else.
+void DefineLanguage(FormulaCode& code, FormulaParameters parameters) {
+  mu::Parser& p = code.parser;
+  p.ClearFun();
+  p.ClearConst();
+  p.ClearOprt();
+  p.ClearInfixOprt();
+  p.ClearPostfixOprt();
+  p.EnableBuiltInOprt(false);
+  // The optimiser would fold and reorder (x*2*3 into x*6); with our own operators it has nothing
+  // to fold, but it stays off so that no later library version starts doing it.
+  p.EnableOptimizer(false);
+  constexpr bool kNoFolding = false;
+  p.DefineOprt("+", Add, mu::prADD_SUB, mu::oaLEFT, kNoFolding);
+  p.DefineOprt("-", Subtract, mu::prADD_SUB, mu::oaLEFT, kNoFolding);
+  p.DefineOprt("*", Multiply, mu::prMUL_DIV, mu::oaLEFT, kNoFolding);
+  p.DefineOprt("/", Divide, mu::prMUL_DIV, mu::oaLEFT, kNoFolding);
+  p.DefineOprt("^", Power, mu::prPOW, mu::oaRIGHT, kNoFolding);
+  p.DefineInfixOprt("-", Negate, mu::prINFIX, kNoFolding);
+  p.DefineInfixOprt("+", Identity, mu::prINFIX, kNoFolding);
+  for (const NamedFunction& f : kFunctions) p.DefineFun(f.name, f.function, kNoFolding);
+  p.DefineConst("pi", std::numbers::pi);
+  p.DefineConst("e", std::numbers::e);
+  switch (parameters) {
+    case FormulaParameters::T:
+      p.DefineVar("t", &code.a);
+      break;
+    case FormulaParameters::X:
+      p.DefineVar("x", &code.a);
+      break;
+    case FormulaParameters::XY:
+      p.DefineVar("x", &code.a);
+      p.DefineVar("y", &code.b);
+      break;
+  }
+}
+
+// Compiles into a new code record, or says why not. Runs with the traps held.
+FormulaCode* Compile(std::string_view text, FormulaParameters parameters, FormulaError& error) {
+  FormulaCode* code = nullptr;
+  try {
+    code = new FormulaCode;
+    DefineLanguage(*code, parameters);
+    code->parser.SetExpr(std::string(text));
+    code->parser.Eval();  // the library compiles on the first evaluation
+    return code;
+  } catch (const mu::ParserError& e) {
+    DescribeParserError(e, text, error);
+  } catch (...) {
+    SetReason(error, 0, "cannot be compiled");
+  }
+  delete code;
+  return nullptr;
+}
+
+FormulaCode* EngineCompile(const char* textData, size_t textLength, FormulaParameters parameters, FormulaError* errorOut) {
+  const std::string_view text(textData, textLength);
+  FormulaError& error = *errorOut;
+  if (text.size() > static_cast<size_t>(kFormulaMaxLength)) {
+    SetReason(error, kFormulaMaxLength, "longer than %s characters", std::to_string(kFormulaMaxLength));
+    return nullptr;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsFormulaChar(c)) continue;
+    const auto at = static_cast<int16_t>(i);
+    if (c >= 0x21 && c <= 0x7e) {
+      SetReason(error, at, "unexpected '%s'", text.substr(i, 1));
+    } else {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      SetReason(error, at, "unexpected byte %s", byte);
+    }
+    return nullptr;
+  }
+  // Trailing blanks would put the end of an unfinished formula beyond its last character.
+  size_t length = text.size();
+  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+  const std::string_view trimmed = text.substr(0, length);
+  if (trimmed.find_first_not_of(" \t") == std::string_view::npos) {
+    SetReason(error, static_cast<int16_t>(text.size()), "formula expected");
+    return nullptr;
+  }
+
+  std::fenv_t held;
+  std::feholdexcept(&held);
+  FormulaCode* code = Compile(trimmed, parameters, error);
+  std::fesetenv(&held);
+  return code;
+}
+
+double EngineEvaluate(FormulaCode* code, double x, double y) {
+  if (!code) return kNaN;
+  // Held, not merely masked: the flags raised inside are dropped with the environment, so they
+  // neither fire when the traps come back nor show up as the program's own.
+  std::fenv_t held;
+  std::feholdexcept(&held);
+  code->a = x;
+  code->b = y;
+  double value = kNaN;
+  try {
+    value = code->parser.Eval();
+  } catch (...) {
+    value = kNaN;
+  }
+  // Tested before the traps return: an ordered comparison with NaN is an invalid operation.
+  if (!std::isfinite(value) || std::fabs(value) > kFormulaValueLimit) value = kNaN;
+  std::fesetenv(&held);
+  return value;
+}
+
+void EngineRelease(FormulaCode* code) { delete code; }
+
+constexpr FormulaEngine kEngine{kFormulaEngineAbi, EngineCompile, EngineEvaluate, EngineRelease};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const FormulaEngine* tessolaverdine_formula_engine() {
+  return &kEngine;
+}
