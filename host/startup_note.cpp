@@ -49,6 +49,8 @@ StartUpNote runNote;
 }  // namespace
 
 void StartUpNote::OnCall(const Machine&, const CallRecord& call) {
+  // Only the registrations and the opens matter, among thousands of drawing calls.
+  if (call.op[0] != 'R' && call.op[0] != 'O') return;
   if (std::strcmp(call.op, "RegisterLinkedDriver") == 0 || std::strcmp(call.op, "RegisterLinkedFont") == 0) {
     if (call.retCount > 0 && call.ret[0] < 0) programSpoke_ = true;
     return;

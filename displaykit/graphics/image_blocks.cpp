@@ -47,6 +47,16 @@ bool VisiblePart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t& c0, int32_
   return c0 < c1 && r0 < r1;
 }
 
+// One row of a saved block. The box cursor saves strips two pixels wide, a row at a time, where
+// a library call per row would cost more than the copy.
+void CopyRow(uint8_t* dst, const uint8_t* src, size_t n) {
+  if (n == 2) {
+    std::memcpy(dst, src, 2);
+  } else {
+    std::memcpy(dst, src, n);
+  }
+}
+
 // One row of a block put back with an operation; the operation is chosen once per row so that
 // each loop is a plain pass the compiler can vectorise.
 void CombineRow(uint8_t* dst, const uint8_t* p, size_t n, uint8_t mask, int16_t op) {
@@ -94,12 +104,13 @@ void SaveImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
       // than its rows above and below: each byte of the block is written once.
       const Screen& s = machine.screen;
       std::memset(data, 0, static_cast<size_t>(r0) * w);
+      const size_t n = static_cast<size_t>(c1 - c0);
       for (int32_t row = r0; row < r1; ++row) {
         uint8_t* line = data + static_cast<size_t>(row) * w;
         const uint8_t* src = &s.pixels[static_cast<size_t>(b.y + row) * s.width + (b.x + c0)];
-        std::memset(line, 0, static_cast<size_t>(c0));
-        std::memcpy(line + c0, src, static_cast<size_t>(c1 - c0));
-        std::memset(line + c1, 0, w - static_cast<size_t>(c1));
+        if (c0 > 0) std::memset(line, 0, static_cast<size_t>(c0));
+        CopyRow(line + c0, src, n);
+        if (static_cast<size_t>(c1) < w) std::memset(line + c1, 0, w - static_cast<size_t>(c1));
       }
       std::memset(data + static_cast<size_t>(r1) * w, 0, static_cast<size_t>(b.h - r1) * w);
     }

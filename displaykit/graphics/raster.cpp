@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "displaykit/graphics/call_trace.h"
 #include "displaykit/graphics/graphics.h"
@@ -86,6 +87,11 @@ void RasterLine(int x1, int y1, int x2, int y2, int16_t colour) {
   const int64_t minorStride = xMajor ? static_cast<int64_t>(sy) * s.width : sx;
   int64_t at = (y1 + sy * (xMajor ? minor : iLo)) * static_cast<int64_t>(s.width) + (x1 + sx * (xMajor ? iLo : minor));
   uint8_t* pixels = machine.screen.pixels.data();
+  if (m == 0 && xMajor) {  // a horizontal run (frames, grids, the box's edges): one fill
+    const int64_t count = iHi - iLo + 1;
+    std::memset(pixels + (sx > 0 ? at : at - (count - 1)), value, static_cast<size_t>(count));
+    return;
+  }
   for (int64_t i = iLo;; ++i) {
     pixels[at] = value;
     if (i == iHi) break;

@@ -5,7 +5,9 @@
 // design units and rounded once, so the same text at the same pen always sets the same pixels
 // and the width is the rounded sum of the advances, not a sum of rounded advances.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "displaykit/graphics/call_trace.h"
 #include "displaykit/graphics/font_tables.h"
@@ -44,7 +46,9 @@ int StrokeAdvance(unsigned char c) {
 // Design units (relative to the pen) to a pixel offset: exact fraction, rounded once with halves
 // away from zero.
 int64_t ScaleUnits(int64_t units, StrokeScale s) {
-  return static_cast<int64_t>(std::round(static_cast<double>(units * s.num) / s.den));
+  const int64_t a = units * s.num;
+  const int64_t q = (2 * (a < 0 ? -a : a) + s.den) / (2 * int64_t{s.den});
+  return a < 0 ? -q : q;
 }
 
 int64_t StrokeUnits(std::string_view text) {
@@ -89,6 +93,26 @@ void DrawStrokeText(std::string_view text, int64_t penX, int64_t penY, StrokeSca
   }
 }
 
+// A glyph row's eight bits, leftmost first, as the eight bytes of a word in memory order: 0xFF
+// where the bit is set.
+struct BitByteMasks {
+  uint64_t masks[256];
+};
+constexpr BitByteMasks MakeBitByteMasks() {
+  BitByteMasks t{};
+  for (int bits = 0; bits < 256; ++bits) {
+    uint8_t bytes[8] = {};
+    for (int col = 0; col < 8; ++col) bytes[col] = (bits & (0x80 >> col)) ? 0xFF : 0x00;
+    uint64_t word = 0;
+    // Memory order: on this little-endian machine byte 0 is the word's lowest.
+    for (int col = 7; col >= 0; --col) word = (word << 8) | bytes[col];
+    t.masks[bits] = word;
+  }
+  return t;
+}
+constexpr BitByteMasks kBitBytes = MakeBitByteMasks();
+static_assert(std::endian::native == std::endian::little, "glyph rows are written as little-endian words");
+
 // One bitmap glyph, each pixel as a size x size block.
 template <int Height>
 void DrawBitmapGlyph(const BitmapFace<Height>& face, unsigned char c, int64_t x0, int64_t y0, int size,
@@ -98,13 +122,17 @@ void DrawBitmapGlyph(const BitmapFace<Height>& face, unsigned char c, int64_t x0
   if (x0 >= 0 && y0 >= 0 && x0 + 8 * size <= screen.width && y0 + Height * size <= screen.height) {
     // Wholly on the screen: the glyph's pixels go straight into the framebuffer.
     const uint8_t value = static_cast<uint8_t>(colour & (screen.mode->colours - 1));
-    if (size == 1) {  // the console and the labels: one pixel a bit
+    if (size == 1) {  // the console and the labels: one pixel a bit, a row as one 8-byte word
+      const uint64_t ink = 0x0101010101010101ull * value;
       uint8_t* line = &screen.pixels[static_cast<size_t>(y0) * screen.width + x0];
       for (int row = 0; row < Height; ++row, line += screen.width) {
         const uint8_t bits = face.rows[c][row];
-        for (int col = 0; col < 8; ++col) {
-          if (bits & (0x80 >> col)) line[col] = value;
-        }
+        if (bits == 0) continue;
+        const uint64_t mask = kBitBytes.masks[bits];
+        uint64_t pixels;
+        std::memcpy(&pixels, line, 8);
+        pixels = (pixels & ~mask) | (ink & mask);
+        std::memcpy(line, &pixels, 8);
       }
       return;
     }

@@ -91,6 +91,9 @@ std::vector<Line> FixedHardLines(int w, int h) {
       {-32768, -32767, 32767, 32767}, {-100, -99, 500, 501},          {0, 0, 32767, 1},
       {-32768, -32768, -32768, 32767}, {32767, 32767, 32767, 32767},  {static_cast<int16_t>(W - 1), 0, -32768, 32767},
       {static_cast<int16_t>(W + 3), -3, -3, static_cast<int16_t>(W + 3)},
+      // Level runs, which are filled in one go: both directions, cut at either end or not at all.
+      {32767, 5, -32768, 5},          {static_cast<int16_t>(W + 10), 3, 5, 3}, {5, 3, -10, 3},
+      {10, 7, 2, 7},                  {2, 7, 10, 7},                  {static_cast<int16_t>(W - 1), 0, 0, 0},
   };
 }
 
