@@ -17,14 +17,25 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "host/video_module.h"
 
 namespace {
+
+// Threads of the colour conversion: a frame of 1440 x 1080 takes about 10 ms on one.
+constexpr int kConversionThreads = 8;
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -46,7 +57,12 @@ struct Reading {
 int WritePacket(void* opaque, uint8_t* buf, int size) {  // not const in this libavformat
   auto* f = static_cast<MemoryFile*>(opaque);
   const size_t end = static_cast<size_t>(f->at) + static_cast<size_t>(size);
-  if (end > f->data.size()) f->data.resize(end);
+  // Called from inside libavformat (C): memory running out is its error code, never an exception.
+  try {
+    if (end > f->data.size()) f->data.resize(end);
+  } catch (const std::bad_alloc&) {
+    return AVERROR(ENOMEM);
+  }
   std::memcpy(f->data.data() + f->at, buf, static_cast<size_t>(size));
   f->at = static_cast<int64_t>(end);
   return size;
@@ -87,8 +103,10 @@ int64_t SeekRead(void* opaque, int64_t offset, int whence) {
 class FfmpegVideoStream : public VideoStream {
  public:
   ~FfmpegVideoStream() override {
+    StopEncoding();
     sws_freeContext(sws_);
-    av_frame_free(&frame_);
+    av_frame_free(&source_);
+    for (AVFrame*& f : frames_) av_frame_free(&f);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
     if (format_) {
@@ -168,44 +186,68 @@ class FfmpegVideoStream : public VideoStream {
     av_dict_free(&options);
     if (ret < 0) return Fail(error, "cannot write the header: " + AvError(ret));
 
-    frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (!frame_ || !packet_) return Fail(error, "out of memory");
-    frame_->format = AV_PIX_FMT_YUV420P;
-    frame_->width = width_;
-    frame_->height = height_;
-    frame_->color_range = AVCOL_RANGE_MPEG;
-    frame_->colorspace = AVCOL_SPC_BT709;
-    frame_->color_primaries = AVCOL_PRI_BT709;
-    frame_->color_trc = AVCOL_TRC_BT709;
-    ret = av_frame_get_buffer(frame_, 0);
-    if (ret < 0) return Fail(error, "out of memory");
-    // Same size in and out: only the colours are converted (chroma averaged over 2 x 2 pixels).
-    sws_ = sws_getContext(width_, height_, AV_PIX_FMT_BGR0, width_, height_, AV_PIX_FMT_YUV420P,
-                          SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (!sws_) return Fail(error, "cannot set up the colour conversion");
+    if (!packet_) return Fail(error, "out of memory");
+    for (AVFrame*& f : frames_) {
+      f = av_frame_alloc();
+      if (!f || !GiveBuffer(f)) return Fail(error, "out of memory");
+      free_.push_back(f);
+    }
+    // Same size in and out: only the colours are converted (chroma averaged over 2 x 2 pixels),
+    // in slices on several threads (the same result as on one: each slice is converted whole).
+    sws_ = sws_alloc_context();
+    if (!sws_) return Fail(error, "out of memory");
+    av_opt_set_int(sws_, "srcw", width_, 0);
+    av_opt_set_int(sws_, "srch", height_, 0);
+    av_opt_set_int(sws_, "dstw", width_, 0);
+    av_opt_set_int(sws_, "dsth", height_, 0);
+    av_opt_set_pixel_fmt(sws_, "src_format", AV_PIX_FMT_BGR0, 0);
+    av_opt_set_pixel_fmt(sws_, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(sws_, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
+    av_opt_set_int(sws_, "threads", kConversionThreads, 0);
+    if (sws_init_context(sws_, nullptr, nullptr) < 0) return Fail(error, "cannot set up the colour conversion");
+    source_ = av_frame_alloc();
+    if (!source_) return Fail(error, "out of memory");
+    source_->format = AV_PIX_FMT_BGR0;
+    source_->width = width_;
+    source_->height = height_;
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(sws_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    return true;
+    return StartEncoding(error);
   }
 
+  // The picture is converted here; the frame before it, whose length is now known, goes to the
+  // encoding thread, so converting one frame and encoding the one before overlap.
   bool Add(const uint32_t* rgb, int64_t start, std::string& error) override {
     const int64_t ms = (start + 500) / 1000;
-    if (havePending_ && !Send(ms - pendingMs_, error)) return false;
-    int ret = av_frame_make_writable(frame_);
-    if (ret < 0) return Fail(error, "out of memory");
-    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(rgb)};
-    const int strides[1] = {width_ * 4};
-    sws_scale(sws_, planes, strides, 0, height_, frame_->data, frame_->linesize);
-    havePending_ = true;
+    AVFrame* frame = TakeFreeFrame();
+    if (!frame) return Fail(error, EncodingError());
+    // A frame the encoder still holds a reference to gets a buffer of its own.
+    if (!av_frame_is_writable(frame) && !GiveBuffer(frame)) {
+      ReturnFrame(frame);
+      return Fail(error, "out of memory");
+    }
+    // The conversion only reads the picture it is handed.
+    source_->data[0] = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(rgb));
+    source_->linesize[0] = width_ * 4;
+    const int ret = sws_scale_frame(sws_, frame, source_);
+    source_->data[0] = nullptr;
+    if (ret < 0) {
+      ReturnFrame(frame);
+      return Fail(error, "cannot convert a frame's colours: " + AvError(ret));
+    }
+    if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_, false});
+    frame_ = frame;
     pendingMs_ = ms;
     return true;
   }
 
   bool Finish(int64_t end, ByteSink* sink, std::string& error) override {
     const int64_t ms = (end + 500) / 1000;
-    if (havePending_ && !Send(std::max<int64_t>(ms - pendingMs_, 1), error)) return false;
-    havePending_ = false;
+    if (frame_) Queue(Job{frame_, pendingMs_, std::max<int64_t>(ms - pendingMs_, 1), false});
+    frame_ = nullptr;
+    StopEncoding();
+    if (failed_) return Fail(error, encodingError_);
     int ret = avcodec_send_frame(codec_, nullptr);
     if (ret < 0) return Fail(error, "cannot finish the encoding: " + AvError(ret));
     if (!Drain(error)) return false;
@@ -240,12 +282,12 @@ class FfmpegVideoStream : public VideoStream {
     return 0;
   }
 
-  // The pending frame, shown for `durationMs`.
-  bool Send(int64_t durationMs, std::string& error) {
-    frame_->pts = pendingMs_;
-    frame_->pkt_duration = durationMs;
-    durations_[pendingMs_] = durationMs;
-    const int ret = avcodec_send_frame(codec_, frame_);
+  // A frame, shown from `ms` for `durationMs`.
+  bool Send(AVFrame* frame, int64_t ms, int64_t durationMs, std::string& error) {
+    frame->pts = ms;
+    frame->pkt_duration = durationMs;
+    durations_[ms] = durationMs;
+    const int ret = avcodec_send_frame(codec_, frame);
     if (ret < 0) return Fail(error, "cannot encode a frame: " + AvError(ret));
     return Drain(error);
   }
@@ -266,6 +308,102 @@ class FfmpegVideoStream : public VideoStream {
     }
   }
 
+  // A frame's picture buffers, new.
+  bool GiveBuffer(AVFrame* f) const {
+    av_frame_unref(f);
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = width_;
+    f->height = height_;
+    f->color_range = AVCOL_RANGE_MPEG;
+    f->colorspace = AVCOL_SPC_BT709;
+    f->color_primaries = AVCOL_PRI_BT709;
+    f->color_trc = AVCOL_TRC_BT709;
+    return av_frame_get_buffer(f, 0) >= 0;
+  }
+
+  // The encoding thread takes no signals: the program's stop signals belong to its own thread,
+  // whose waits they are meant to end. (The codec's and the conversion's threads, started from
+  // here and from Open, inherit the mask.)
+  bool StartEncoding(std::string& error) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    bool started = true;
+    try {
+      worker_ = std::thread([this] { EncodeQueued(); });
+    } catch (...) {
+      started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!started) return Fail(error, "cannot start the encoding thread");
+    return true;
+  }
+
+  // Ends the encoding thread once it has encoded everything queued.
+  void StopEncoding() {
+    if (!worker_.joinable()) return;
+    Queue(Job{nullptr, 0, 0, true});
+    worker_.join();
+  }
+
+  struct Job {
+    AVFrame* frame;
+    int64_t ms, durationMs;
+    bool last;
+  };
+
+  void Queue(const Job& job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(job);
+    changed_.notify_all();
+  }
+
+  // A frame to convert into: waits while every frame is queued or being encoded; null once the
+  // encoding has failed.
+  AVFrame* TakeFreeFrame() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || !free_.empty(); });
+    if (failed_) return nullptr;
+    AVFrame* f = free_.front();
+    free_.pop_front();
+    return f;
+  }
+
+  void ReturnFrame(AVFrame* f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(f);
+    changed_.notify_all();
+  }
+
+  std::string EncodingError() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return encodingError_;
+  }
+
+  // The encoding thread: each frame in turn into the codec and the file, until the last job.
+  // After a failure the frames are only handed back, so the converting side never waits for ever.
+  void EncodeQueued() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !jobs_.empty(); });
+        job = jobs_.front();
+        jobs_.pop_front();
+      }
+      if (job.last) return;
+      std::string error;
+      const bool ok = !failed_ && Send(job.frame, job.ms, job.durationMs, error);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!ok && !failed_) {
+        failed_ = true;
+        encodingError_ = error;
+      }
+      free_.push_back(job.frame);
+      changed_.notify_all();
+    }
+  }
+
   static bool Fail(std::string& error, const std::string& what) {
     error = what;
     return false;
@@ -276,12 +414,23 @@ class FfmpegVideoStream : public VideoStream {
   AVFormatContext* format_ = nullptr;
   AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;
-  AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* sws_ = nullptr;
-  bool havePending_ = false;
+  AVFrame* source_ = nullptr;  // wraps the picture being converted, owns nothing
+  AVFrame* frames_[3] = {};    // converted pictures: one pending, the others queued or encoding
+  AVFrame* frame_ = nullptr;   // the latest, waiting for its length (the next frame's start)
   int64_t pendingMs_ = 0;
   std::map<int64_t, int64_t> durations_;  // by presentation time: how long each frame shows
+
+  // Shared with the encoding thread, under mutex_. The codec, the muxer and durations_ belong to
+  // that thread until it has ended.
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  std::deque<AVFrame*> free_;
+  bool failed_ = false;
+  std::string encodingError_;
 };
 
 }  // namespace

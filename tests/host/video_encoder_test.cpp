@@ -56,6 +56,28 @@ TEST(VideoEncoder, WritesTheWholeFileOnlyAtTheEnd) {
   }
 }
 
+// Frames are encoded on a thread of their own while the next is converted: a failure there (here
+// the muxer refusing times that go backwards) comes back from a later Add or from Finish as one
+// line, and nothing reaches the sink.
+TEST(VideoEncoder, AFailureWhileEncodingComesBackToTheCaller) {
+  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
+    MemorySink sink;
+    std::string error;
+    std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
+    ASSERT_NE(video, nullptr) << error;
+    bool ok = true;
+    for (int k = 0; k < 8 && ok; ++k) {
+      ScheduledFrame f{Screen(static_cast<uint8_t>(1 + k % 3)), (8 - k) * 100000, (9 - k) * 100000};
+      ok = video->Add(f, error);
+    }
+    if (ok) ok = video->Finish(error);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_TRUE(sink.bytes.empty());
+  }
+}
+
 TEST(VideoEncoder, AnOddFrameSizeIsRefused) {
   MemorySink sink;
   std::string error;
