@@ -2,8 +2,8 @@
 # The GIF recordings of whole runs against Debian's general GIF optimiser: for both programs on
 # CGA, EGA and Hercules at --record-scale 1, our file's size, the size of `gifsicle -O3` of it,
 # whether every decoded frame of the two is the same picture for the same time, and the wall
-# time of the whole recording run (median of 5; the run itself without recording takes about
-# 20 ms). Reports; asserts nothing.
+# time of the whole recording run (median of 5; the run itself without recording takes a few
+# milliseconds). Reports; asserts nothing.
 #
 #   bash bench/gif_size.sh [BUILD_DIR]        # default build/release, built beforehand
 set -euo pipefail

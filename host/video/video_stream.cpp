@@ -9,7 +9,9 @@
 // VP9 profile 0. Timestamps in milliseconds, each frame from its own start (variable frame
 // rate), each packet with its duration so the last frame lasts until the end. The file is built
 // in memory and handed to the sink whole when complete, so a failure leaves nothing that looks
-// like a video; the MP4's second pass (moving the index) reads it back from there too.
+// like a video; the MP4's second pass (moving the index) reads it back from there too. The
+// caller's thread converts each picture's colours (on several threads of the conversion's own);
+// a thread of the stream's own encodes it and writes the file while the next is converted.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
