@@ -57,24 +57,39 @@ void CopyRow(uint8_t* dst, const uint8_t* src, size_t n) {
   }
 }
 
-// One row of a block put back with an operation; the operation is chosen once per row so that
-// each loop is a plain pass the compiler can vectorise.
-void CombineRow(uint8_t* dst, const uint8_t* p, size_t n, uint8_t mask, int16_t op) {
+// The visible rows of a block put back with an operation: the operation is chosen once per
+// block, each row is a plain pass the compiler can vectorise, and the box cursor's strips two
+// pixels wide cost no call per row.
+template <typename Combine>
+void CombineRows(uint8_t* dst, size_t dstStride, const uint8_t* src, size_t srcStride, int32_t rows, size_t n,
+                 Combine combine) {
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
+    for (size_t i = 0; i < n; ++i) dst[i] = combine(dst[i], src[i]);
+  }
+}
+
+void CombineBlock(uint8_t* dst, size_t dstStride, const uint8_t* src, size_t srcStride, int32_t rows, size_t n,
+                  uint8_t mask, int16_t op) {
   switch (op) {
     case 1:
-      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] ^ p[i]) & mask);
+      CombineRows(dst, dstStride, src, srcStride, rows, n,
+                  [mask](uint8_t d, uint8_t p) { return static_cast<uint8_t>((d ^ p) & mask); });
       break;
     case 2:
-      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] | p[i]) & mask);
+      CombineRows(dst, dstStride, src, srcStride, rows, n,
+                  [mask](uint8_t d, uint8_t p) { return static_cast<uint8_t>((d | p) & mask); });
       break;
     case 3:
-      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>((dst[i] & p[i]) & mask);
+      CombineRows(dst, dstStride, src, srcStride, rows, n,
+                  [mask](uint8_t d, uint8_t p) { return static_cast<uint8_t>((d & p) & mask); });
       break;
     case 4:
-      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(~p[i] & mask);
+      CombineRows(dst, dstStride, src, srcStride, rows, n,
+                  [mask](uint8_t, uint8_t p) { return static_cast<uint8_t>(~p & mask); });
       break;
     default:
-      for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(p[i] & mask);
+      CombineRows(dst, dstStride, src, srcStride, rows, n,
+                  [mask](uint8_t, uint8_t p) { return static_cast<uint8_t>(p & mask); });
       break;
   }
 }
@@ -131,11 +146,8 @@ void RestoreImage(int16_t x, int16_t y, const void* buffer, int16_t op) {
       Screen& s = machine.screen;
       const uint8_t mask = static_cast<uint8_t>(s.mode->colours - 1);
       const size_t n = static_cast<size_t>(c1 - c0);
-      for (int32_t row = r0; row < r1; ++row) {
-        const uint8_t* p = data + static_cast<size_t>(row) * w + c0;
-        uint8_t* dst = &s.pixels[static_cast<size_t>(y + row) * s.width + (x + c0)];
-        CombineRow(dst, p, n, mask, op);
-      }
+      CombineBlock(&s.pixels[static_cast<size_t>(y + r0) * s.width + (x + c0)], static_cast<size_t>(s.width),
+                   data + static_cast<size_t>(r0) * w + c0, static_cast<size_t>(w), r1 - r0, n, mask, op);
     }
   }
   TraceCall("RestoreImage", {x, y, op});
