@@ -13,23 +13,14 @@ command -v gifsicle >/dev/null || { echo "gif_size: gifsicle is not installed (s
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-median_ms() {  # command...: the median wall time of 5 runs, in ms
-  local times=() s e
-  for _ in 1 2 3 4 5; do
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    times+=($(((e - s) / 1000000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
-}
+source "$here/bench/wall_time.bash"
 
 printf '%-10s %-9s %9s %9s %7s %-14s %8s\n' program adapter ours gifsicle margin frames "run ms"
 for program in lintarshow torvashow; do
   for adapter in cga ega hercules; do
     bin="$build/$program/$program"
     gif="$work/$program-$adapter.gif"
-    ms=$(median_ms "$bin" --headless --adapter "$adapter" --record "$gif")
+    ms=$(median_ms 5 "$bin" --headless --adapter "$adapter" --record "$gif")
     gifsicle -O3 "$gif" -o "$work/optimised.gif"
     ours=$(stat -c %s "$gif")
     theirs=$(stat -c %s "$work/optimised.gif")

@@ -10,16 +10,7 @@ build="${1:-$here/build/release}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-median_ms() {  # command...: the median wall time of 3 runs, in ms
-  local times=() s e
-  for _ in 1 2 3; do
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    times+=($(((e - s) / 1000000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n 2p
-}
+source "$here/bench/wall_time.bash"
 
 printf '%-10s %-9s %10s %8s %10s %8s\n' program adapter "MP4 bytes" "ms" "WebM bytes" "ms"
 for program in lintarshow torvashow; do
@@ -28,7 +19,7 @@ for program in lintarshow torvashow; do
     row=()
     for format in mp4 webm; do
       file="$work/$program-$adapter.$format"
-      ms=$(median_ms "$bin" --headless --adapter "$adapter" --record "$file")
+      ms=$(median_ms 3 "$bin" --headless --adapter "$adapter" --record "$file")
       row+=("$(stat -c %s "$file")" "$ms")
     done
     printf '%-10s %-9s %10s %8s %10s %8s\n' "$program" "$adapter" "${row[@]}"
