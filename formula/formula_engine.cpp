@@ -209,9 +209,7 @@ FormulaCode* Compile(std::string_view text, FormulaParameters parameters, Formul
   return nullptr;
 }
 
-FormulaCode* EngineCompile(const char* textData, size_t textLength, FormulaParameters parameters, FormulaError* errorOut) {
-  const std::string_view text(textData, textLength);
-  FormulaError& error = *errorOut;
+FormulaCode* CompileChecked(std::string_view text, FormulaParameters parameters, FormulaError& error) {
   if (text.size() > static_cast<size_t>(kFormulaMaxLength)) {
     SetReason(error, kFormulaMaxLength, "longer than %s characters", std::to_string(kFormulaMaxLength));
     return nullptr;
@@ -243,6 +241,18 @@ FormulaCode* EngineCompile(const char* textData, size_t textLength, FormulaParam
   FormulaCode* code = Compile(trimmed, parameters, error);
   std::fesetenv(&held);
   return code;
+}
+
+// No exception leaves the module: the program has a C++ run-time of its own, which cannot catch
+// what this one throws.
+FormulaCode* EngineCompile(const char* text, size_t length, FormulaParameters parameters, FormulaError* error) {
+  try {
+    return CompileChecked(std::string_view(text, length), parameters, *error);
+  } catch (...) {
+    error->position = 0;
+    std::snprintf(error->reason, sizeof error->reason, "out of memory");
+    return nullptr;
+  }
 }
 
 double EngineEvaluate(FormulaCode* code, double x, double y) {

@@ -1,4 +1,5 @@
-// Indexed-colour PNG images, written through libpng into a byte sink.
+// Indexed-colour PNG images, written through libpng into a byte sink. libpng is in the picture
+// codecs module (host/codecs_module.h), opened by the first image written.
 //
 // Usage:
 //   MemorySink out; std::string error;
@@ -33,4 +34,9 @@ bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rg
                     std::string& error);
 
 // The bit depth WriteIndexedPng uses for a palette of that many colours.
-int PngBitDepthFor(size_t paletteSize);
+constexpr int PngBitDepthFor(size_t paletteSize) {
+  if (paletteSize <= 2) return 1;
+  if (paletteSize <= 4) return 2;
+  if (paletteSize <= 16) return 4;
+  return 8;
+}

@@ -1,3 +1,4 @@
+#include "host/codecs_loader.h"
 #include "host/snapshot_writer.h"
 
 #include <sys/stat.h>
@@ -83,6 +84,12 @@ bool SnapshotWriter::Open(const std::string& dir, std::string& error) {
     return false;
   }
   made_.clear();
+  // The PNG writer's library is a module: a run without it refuses before it makes anything.
+  std::string why;
+  if (!OpenPictureCodecs(why)) {
+    error = "cannot write snapshots into " + dir + ": " + why;
+    return false;
+  }
   int err = 0;
   if (!MakeDirectories(dir, made_, err) || !CanCreateFileIn(dir, err)) {
     Abandon();

@@ -1,10 +1,10 @@
 #include "host/terminal_encoders.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include "host/codecs_loader.h"
 
 namespace {
 
@@ -105,8 +105,9 @@ std::string Base64(const std::vector<uint8_t>& data) {
   return s;
 }
 
-// Packs the pixels of `rect` as RGB bytes and compresses them.
-std::vector<uint8_t> CompressedRgb(const RgbImage& img, PictureRect rect) {
+// The pixels of `rect` as RGB bytes, compressed when the codecs can be had (`compressed` says
+// which: the terminal is told, and reads either).
+std::vector<uint8_t> PackedRgb(const RgbImage& img, PictureRect rect, bool& compressed) {
   std::vector<uint8_t> raw;
   raw.reserve(static_cast<size_t>(rect.w) * rect.h * 3);
   for (int y = rect.y; y < rect.y + rect.h; ++y) {
@@ -117,10 +118,15 @@ std::vector<uint8_t> CompressedRgb(const RgbImage& img, PictureRect rect) {
       raw.push_back(static_cast<uint8_t>(row[x]));
     }
   }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  compressed = false;
+  std::string why;
+  const PictureCodecs* codecs = OpenPictureCodecs(why);
+  if (!codecs) return raw;
+  size_t size = codecs->deflateBound(raw.size());
   std::vector<uint8_t> packed(size);
-  if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return {};
+  if (!codecs->deflate(raw.data(), raw.size(), packed.data(), &size)) return raw;
   packed.resize(size);
+  compressed = true;
   return packed;
 }
 
@@ -382,9 +388,11 @@ void EncodeSixel(const Picture& pic, PictureRect rect, std::string& out) {
 
 void EncodeKittyImage(const RgbImage& img, uint32_t id, std::string& out) {
   if (img.width <= 0 || img.height <= 0) return;
-  std::string keys = "a=T,i=" + std::to_string(id) + ",f=24,o=z,s=" + std::to_string(img.width) +
-                     ",v=" + std::to_string(img.height) + ",q=2,C=1";
-  KittyChunks(keys, Base64(CompressedRgb(img, {0, 0, img.width, img.height})), out);
+  bool compressed = false;
+  const std::vector<uint8_t> payload = PackedRgb(img, {0, 0, img.width, img.height}, compressed);
+  std::string keys = "a=T,i=" + std::to_string(id) + ",f=24" + (compressed ? ",o=z" : "") +
+                     ",s=" + std::to_string(img.width) + ",v=" + std::to_string(img.height) + ",q=2,C=1";
+  KittyChunks(keys, Base64(payload), out);
 }
 
 void EncodeKittyPatch(const RgbImage& img, PictureRect rect, uint32_t id, std::string& out) {
@@ -392,10 +400,12 @@ void EncodeKittyPatch(const RgbImage& img, PictureRect rect, uint32_t id, std::s
   rect.h = std::min(rect.h, img.height - rect.y);
   if (rect.Empty() || rect.x < 0 || rect.y < 0) return;
   // Edits frame 1 (the image itself) in place, overwriting rather than blending.
-  std::string keys = "a=f,i=" + std::to_string(id) + ",r=1,X=1,f=24,o=z,x=" + std::to_string(rect.x) +
-                     ",y=" + std::to_string(rect.y) + ",s=" + std::to_string(rect.w) + ",v=" + std::to_string(rect.h) +
-                     ",q=2";
-  KittyChunks(keys, Base64(CompressedRgb(img, rect)), out);
+  bool compressed = false;
+  const std::vector<uint8_t> payload = PackedRgb(img, rect, compressed);
+  std::string keys = "a=f,i=" + std::to_string(id) + ",r=1,X=1,f=24" + (compressed ? ",o=z" : "") +
+                     ",x=" + std::to_string(rect.x) + ",y=" + std::to_string(rect.y) + ",s=" + std::to_string(rect.w) +
+                     ",v=" + std::to_string(rect.h) + ",q=2";
+  KittyChunks(keys, Base64(payload), out);
 }
 
 void EncodeKittyDelete(uint32_t id, std::string& out) {

@@ -16,7 +16,7 @@
 
 #include "host/presenter.h"
 
-inline constexpr int kWindowModuleAbi = 1;
+inline constexpr int kWindowModuleAbi = 2;
 inline constexpr const char* kWindowModuleFile = "window_presenter.so";
 inline constexpr const char* kWindowModuleEntry = "tessolaverdine_create_window_presenter";
 
@@ -24,6 +24,9 @@ struct WindowModuleHost {
   int abi = kWindowModuleAbi;
   bool (*stopRequested)() = nullptr;  // the run is to end: a wait returns at once
   void (*requestStop)(int code) = nullptr;  // ends the run with this code at its next step
+  // Memory ran out inside a call of the window's: the call returned without its effect. (No
+  // exception crosses between the module and the host, whose C++ run-times are not the same.)
+  void (*ranOutOfMemory)() = nullptr;
 };
 
 using CreateWindowPresenterFn = Presenter* (*)(const WindowModuleHost* host);

@@ -221,6 +221,23 @@ class FfmpegVideoStream : public VideoStream {
   // The picture is converted here; the frame before it, whose length is now known, goes to the
   // encoding thread, so converting one frame and encoding the one before overlap.
   bool Add(const uint32_t* rgb, int64_t start, std::string& error) override {
+    try {
+      return AddFrame(rgb, start, error);
+    } catch (...) {  // nothing leaves the module: the program's C++ run-time is not this one
+      return Fail(error, "out of memory");
+    }
+  }
+
+  bool Finish(int64_t end, ByteSink* sink, std::string& error) override {
+    try {
+      return FinishFile(end, sink, error);
+    } catch (...) {
+      return Fail(error, "out of memory");
+    }
+  }
+
+ private:
+  bool AddFrame(const uint32_t* rgb, int64_t start, std::string& error) {
     const int64_t ms = (start + 500) / 1000;
     AVFrame* frame = TakeFreeFrame();
     if (!frame) return Fail(error, EncodingError());
@@ -238,15 +255,15 @@ class FfmpegVideoStream : public VideoStream {
       ReturnFrame(frame);
       return Fail(error, "cannot convert a frame's colours: " + AvError(ret));
     }
-    if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_, false});
+    if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_});
     frame_ = frame;
     pendingMs_ = ms;
     return true;
   }
 
-  bool Finish(int64_t end, ByteSink* sink, std::string& error) override {
+  bool FinishFile(int64_t end, ByteSink* sink, std::string& error) {
     const int64_t ms = (end + 500) / 1000;
-    if (frame_) Queue(Job{frame_, pendingMs_, std::max<int64_t>(ms - pendingMs_, 1), false});
+    if (frame_) Queue(Job{frame_, pendingMs_, std::max<int64_t>(ms - pendingMs_, 1)});
     frame_ = nullptr;
     StopEncoding();
     if (failed_) return Fail(error, encodingError_);
@@ -260,7 +277,6 @@ class FfmpegVideoStream : public VideoStream {
     return true;
   }
 
- private:
   static int OpenForReading(AVFormatContext* s, AVIOContext** pb, const char*, int flags, AVDictionary**) {
     if (!(flags & AVIO_FLAG_READ) || (flags & AVIO_FLAG_WRITE)) return AVERROR(EPERM);
     auto* self = static_cast<FfmpegVideoStream*>(s->opaque);
@@ -344,14 +360,17 @@ class FfmpegVideoStream : public VideoStream {
   // Ends the encoding thread once it has encoded everything queued.
   void StopEncoding() {
     if (!worker_.joinable()) return;
-    Queue(Job{nullptr, 0, 0, true});
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      changed_.notify_all();
+    }
     worker_.join();
   }
 
   struct Job {
     AVFrame* frame;
     int64_t ms, durationMs;
-    bool last;
   };
 
   void Queue(const Job& job) {
@@ -389,13 +408,18 @@ class FfmpegVideoStream : public VideoStream {
       Job job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !jobs_.empty(); });
+        changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
         job = jobs_.front();
         jobs_.pop_front();
       }
-      if (job.last) return;
       std::string error;
-      const bool ok = !failed_ && Send(job.frame, job.ms, job.durationMs, error);
+      bool ok = false;
+      try {
+        ok = !failed_ && Send(job.frame, job.ms, job.durationMs, error);
+      } catch (...) {
+        error = "out of memory";
+      }
       std::lock_guard<std::mutex> lock(mutex_);
       if (!ok && !failed_) {
         failed_ = true;
@@ -432,6 +456,7 @@ class FfmpegVideoStream : public VideoStream {
   std::deque<Job> jobs_;
   std::deque<AVFrame*> free_;
   bool failed_ = false;
+  bool stopping_ = false;  // no more jobs will come: end when the queue is empty
   std::string encodingError_;
 };
 
@@ -447,10 +472,13 @@ extern "C" __attribute__((visibility("default"))) VideoStream* tessolaverdine_op
     *error = "a video needs even, positive sides";
     return nullptr;
   }
-  auto* stream = new FfmpegVideoStream();
-  if (!stream->Open(*settings, *error)) {
-    delete stream;
-    return nullptr;
+  FfmpegVideoStream* stream = nullptr;
+  try {
+    stream = new FfmpegVideoStream();
+    if (stream->Open(*settings, *error)) return stream;
+  } catch (...) {  // nothing leaves the module: the program's C++ run-time is not this one
+    *error = "out of memory";
   }
-  return stream;
+  delete stream;
+  return nullptr;
 }

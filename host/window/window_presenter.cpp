@@ -53,12 +53,6 @@ void OnDisplayLost() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Presenter* tessolaverdine_create_window_presenter(
-    const WindowModuleHost* host) {
-  if (!host || host->abi != kWindowModuleAbi || !host->stopRequested || !host->requestStop) return nullptr;
-  return new WindowPresenter(*host);
-}
-
 WindowPresenter::~WindowPresenter() { Close(); }
 
 bool WindowPresenter::Available(std::string& why) const {

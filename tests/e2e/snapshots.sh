@@ -46,4 +46,16 @@ run "$LINTARSHOW" --adapter none --snapshots "$work/existing"
 expect_eq "$rc" 1 "none: exit code"
 expect_eq "$(ls -A "$work/existing" | joined)" "0001-000000ms-final.png" "none: snapshots"
 
+# A copy of the program without its picture codecs beside it or in ../lib/tessolaverdine: refused
+# at the start in one line, before the directory is made; without snapshots the script plays.
+mkdir -p "$work/alone/bin"
+cp "$LINTARSHOW" "$work/alone/bin/lintarshow"
+run "$work/alone/bin/lintarshow" --headless --snapshots "$work/alone/snaps"
+expect_eq "$rc:$(wc -l <"$work/.err")" "2:1" "without the codecs: exit code and error lines"
+[[ $err == "lintarshow: cannot write snapshots into $work/alone/snaps: cannot find the module picture_codecs.so"* ]] ||
+  fail "without the codecs: standard error [$err]"
+[[ -e "$work/alone/snaps" ]] && fail "without the codecs: the snapshot directory was made"
+run "$work/alone/bin/lintarshow" --headless
+expect_eq "$rc:$err" "0:" "without the codecs, no snapshots: exit code and standard error"
+
 finish

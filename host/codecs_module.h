@@ -1,0 +1,37 @@
+// The contract between the host and the picture codecs module (host/codecs/), a shared module
+// opened with host/module_loader.h the first time a run writes a PNG (a snapshot, a screenshot)
+// or compresses a picture for a terminal, so that a run doing neither never loads libpng or zlib.
+//
+// Usage (host/codecs_loader.cpp):
+//   auto get = reinterpret_cast<GetPictureCodecsFn>(LoadModuleEntry(kCodecsModuleFile, kCodecsModuleEntry, why));
+//   const PictureCodecs* codecs = get();
+//   codecs->writeIndexedPng(&sink, &image, &error);
+//   size_t n = codecs->deflateBound(size);  codecs->deflate(data, size, out, &n);
+//
+// Only plain records, spans and the sink's interface cross; libpng's and zlib's types and
+// errors stay inside. Both sides are built together: the version number only guards against a
+// module left over from another build.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/png_writer.h"
+
+inline constexpr int kCodecsModuleAbi = 1;
+inline constexpr const char* kCodecsModuleFile = "picture_codecs.so";
+inline constexpr const char* kCodecsModuleEntry = "tessolaverdine_picture_codecs";
+
+struct PictureCodecs {
+  int abi = kCodecsModuleAbi;
+  // WriteIndexedPng itself (host/png_writer.h).
+  bool (*writeIndexedPng)(ByteSink* sink, const IndexedImage* image, std::string* error) = nullptr;
+  // The most bytes deflate can make of `size` bytes.
+  size_t (*deflateBound)(size_t size) = nullptr;
+  // `size` bytes in the zlib format into `out`, which holds *outSize bytes (deflateBound's):
+  // false when it fails, else *outSize is the compressed size.
+  bool (*deflate)(const uint8_t* data, size_t size, uint8_t* out, size_t* outSize) = nullptr;
+};
+
+using GetPictureCodecsFn = const PictureCodecs* (*)();
