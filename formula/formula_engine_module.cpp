@@ -7,14 +7,6 @@
 
 const FormulaEngine* OpenFormulaEngine(std::string& why) {
   static const FormulaEngine* opened = nullptr;
-  if (opened) return opened;
-  void* entry = LoadModuleEntry(kFormulaEngineFile, kFormulaEngineEntry, why);
-  if (!entry) return nullptr;
-  const FormulaEngine* engine = reinterpret_cast<GetFormulaEngineFn>(entry)();
-  if (!engine || engine->abi != kFormulaEngineAbi) {
-    why = std::string("the module ") + kFormulaEngineFile + " belongs to another build";
-    return nullptr;
-  }
-  opened = engine;
+  if (!opened) opened = OpenModuleTable<FormulaEngine>(kFormulaEngineFile, kFormulaEngineEntry, kFormulaEngineAbi, why);
   return opened;
 }

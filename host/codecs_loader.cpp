@@ -4,14 +4,6 @@
 
 const PictureCodecs* OpenPictureCodecs(std::string& why) {
   static const PictureCodecs* opened = nullptr;
-  if (opened) return opened;
-  void* entry = LoadModuleEntry(kCodecsModuleFile, kCodecsModuleEntry, why);
-  if (!entry) return nullptr;
-  const PictureCodecs* codecs = reinterpret_cast<GetPictureCodecsFn>(entry)();
-  if (!codecs || codecs->abi != kCodecsModuleAbi) {
-    why = std::string("the module ") + kCodecsModuleFile + " belongs to another build";
-    return nullptr;
-  }
-  opened = codecs;
+  if (!opened) opened = OpenModuleTable<PictureCodecs>(kCodecsModuleFile, kCodecsModuleEntry, kCodecsModuleAbi, why);
   return opened;
 }

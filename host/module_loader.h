@@ -23,3 +23,20 @@ inline constexpr const char* kModuleFolder = "../lib/tessolaverdine";
 
 // The entry point `symbol` of module `fileName`; null with one line in error.
 void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::string& error);
+
+// A module whose entry point returns a table of functions with an `abi` field: the table, opened
+// once per call site's static cache by the caller, or null with one line in `why` (the module
+// missing, or one left over from another build).
+//
+//   static const Codecs* codecs = OpenModuleTable<Codecs>("codecs.so", "entry", kCodecsAbi, why);
+template <typename Table>
+const Table* OpenModuleTable(const char* fileName, const char* entrySymbol, int abi, std::string& why) {
+  void* entry = LoadModuleEntry(fileName, entrySymbol, why);
+  if (!entry) return nullptr;
+  const Table* table = reinterpret_cast<const Table* (*)()>(entry)();
+  if (!table || table->abi != abi) {
+    why = std::string("the module ") + fileName + " belongs to another build";
+    return nullptr;
+  }
+  return table;
+}

@@ -5,7 +5,7 @@
 // Usage (host/window_loader.cpp):
 //   auto create = reinterpret_cast<CreateWindowPresenterFn>(LoadModuleEntry(kWindowModuleFile,
 //                                                           kWindowModuleEntry, error));
-//   WindowModuleHost host{kWindowModuleAbi, &StopRequested, &RequestStop};
+//   WindowModuleHost host{kWindowModuleAbi, &StopRequested, &RequestStop, &NoteModuleOutOfMemory};
 //   Presenter* window = create(&host);      // owned by the caller; null if it cannot be made
 //
 // The module holds its own copy of the pure picture code it needs (the scaler, the overlay
