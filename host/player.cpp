@@ -312,8 +312,9 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
     input.clear();
     const Overlay before = overlay_;
     presenter_->Wait(deadline, *clock_, input);
-    if (StopRequested()) EndAt(RequestedStopCode());
+    // The screen stood until now: a stop signal ends the outputs here, not where the wait began.
     if (!paused_) position_ = std::clamp(VirtualAt(clock_->Now()), static_cast<double>(span.from), end);
+    if (StopRequested()) EndAt(RequestedStopCode());
     TakeDueKeys(input);
     // Input that follows a seek waits until the seek has got there (pressing Right twice skips
     // two scenes).

@@ -339,21 +339,13 @@ class FfmpegVideoStream : public VideoStream {
     return av_frame_get_buffer(f, 0) >= 0;
   }
 
-  // The encoding thread takes no signals: the program's stop signals belong to its own thread,
-  // whose waits they are meant to end. (The codec's and the conversion's threads, started from
-  // here and from Open, inherit the mask.)
+  // The encoding thread, started from Open with every signal blocked (see the entry point).
   bool StartEncoding(std::string& error) {
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    bool started = true;
     try {
       worker_ = std::thread([this] { EncodeQueued(); });
     } catch (...) {
-      started = false;
+      return Fail(error, "cannot start the encoding thread");
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (!started) return Fail(error, "cannot start the encoding thread");
     return true;
   }
 
@@ -472,13 +464,22 @@ extern "C" __attribute__((visibility("default"))) VideoStream* tessolaverdine_op
     *error = "a video needs even, positive sides";
     return nullptr;
   }
+  // Every thread the stream starts (the encoding thread, the codec's and the conversion's, which
+  // begin with the codec, the conversion or the first frame) is started with the signals blocked:
+  // the program's stop signals belong to its own thread, whose waits they are meant to end.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   FfmpegVideoStream* stream = nullptr;
+  bool opened = false;
   try {
     stream = new FfmpegVideoStream();
-    if (stream->Open(*settings, *error)) return stream;
+    opened = stream->Open(*settings, *error);
   } catch (...) {  // nothing leaves the module: the program's C++ run-time is not this one
     *error = "out of memory";
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (opened) return stream;
   delete stream;
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ class FakePresenter : public Presenter {
   void SetStatus(const PlayerStatus& s) override { statuses.push_back(s); }
   void Wait(PlayerTime deadline, const PlayerClock&, std::vector<InputEvent>& input) override {
     waits.push_back(deadline);
+    if (signalAt && (deadline == kNoDeadline || origin + *signalAt <= deadline)) {
+      // A stop signal arrives during this wait, which it ends (as it ends a sleep or a poll).
+      clock.now = std::max(clock.now, origin + *signalAt);
+      signalAt.reset();
+      RequestStop(130);
+      return;
+    }
     if (!script.empty() && (deadline == kNoDeadline || origin + script.front().at <= deadline)) {
       // Everything scripted for the same moment comes in one batch, as a paste would.
       const milliseconds at = script.front().at;
@@ -86,6 +94,7 @@ class FakePresenter : public Presenter {
   std::vector<PlayerStatus> statuses;
   std::vector<PlayerTime> waits;
   std::deque<Scripted> script;
+  std::optional<milliseconds> signalAt;  // when a stop signal comes, if one does
   int closes = 0;
 };
 
@@ -274,6 +283,17 @@ TEST_F(PlayerTest, AnEarlyStopEndsTheOutputsWhereTheScreenStood) {
   EXPECT_EQ(Play(&p), 0);
   EXPECT_EQ(outputs.exitTime, 2500);
   EXPECT_EQ(outputs.exitCode, 0);
+  EXPECT_EQ(p.closes, 1);
+}
+
+// A stop signal in the middle of a pause: the outputs end where the screen stood when it came,
+// not where the pause began.
+TEST_F(PlayerTest, AStopSignalEndsTheOutputsWhereTheScreenStood) {
+  FakePresenter p(clock);
+  p.signalAt = milliseconds(2500);
+  EXPECT_EQ(Play(&p), 130);
+  EXPECT_EQ(outputs.exitTime, 2500);
+  EXPECT_EQ(outputs.exitCode, 130);
   EXPECT_EQ(p.closes, 1);
 }
 
