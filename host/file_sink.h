@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,14 @@ struct ByteSink {
 // A ByteSink into memory.
 struct MemorySink : ByteSink {
   std::string bytes;
+  // Memory running out is a failed write like any other: the writers calling this include C
+  // libraries and the modules, which no exception may cross.
   bool Write(const void* data, size_t size) override {
-    bytes.append(static_cast<const char*>(data), size);
+    try {
+      bytes.append(static_cast<const char*>(data), size);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     return true;
   }
 };
