@@ -5,7 +5,7 @@
 # pause of 1 s or more to just before its end). Needs a display (e.g. Xvfb :N and DISPLAY=:N) and
 # a release build.
 #
-#   tools/window_timing/measure.sh build/release/lintarshow/lintarshow [options...]
+#   bash bench/window_timing.sh build/release/lintarshow/lintarshow [options...]
 set -euo pipefail
 bin=$1; shift
 work=$(mktemp -d)
