@@ -30,7 +30,6 @@ class FakeClock : public PlayerClock {
 class SeekingPresenter : public Presenter {
  public:
   SeekingPresenter(FakeClock& c, KeyPress a, KeyPress b, int seeks) : clock_(c), a_(a), b_(b), left_(seeks) {}
-  const char* Name() const override { return "bench"; }
   bool Available(std::string&) const override { return true; }
   bool Open(const PresenterSettings&, std::string&) override { return true; }
   void Show(const Picture&, const Overlay&) override {

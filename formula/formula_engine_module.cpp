@@ -5,8 +5,15 @@
 #include "formula/formula_engine.h"
 #include "host/module_loader.h"
 
+// Opened once: a missing module is not looked for again with every formula typed.
 const FormulaEngine* OpenFormulaEngine(std::string& why) {
+  static bool tried = false;
   static const FormulaEngine* opened = nullptr;
-  if (!opened) opened = OpenModuleTable<FormulaEngine>(kFormulaEngineFile, kFormulaEngineEntry, kFormulaEngineAbi, why);
+  static std::string failure;
+  if (!tried) {
+    tried = true;
+    opened = OpenModuleTable<FormulaEngine>(kFormulaEngineFile, kFormulaEngineEntry, kFormulaEngineAbi, failure);
+  }
+  if (!opened) why = failure;
   return opened;
 }

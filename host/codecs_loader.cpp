@@ -2,8 +2,15 @@
 
 #include "host/module_loader.h"
 
+// Opened once: a missing module is not looked for again with every picture.
 const PictureCodecs* OpenPictureCodecs(std::string& why) {
+  static bool tried = false;
   static const PictureCodecs* opened = nullptr;
-  if (!opened) opened = OpenModuleTable<PictureCodecs>(kCodecsModuleFile, kCodecsModuleEntry, kCodecsModuleAbi, why);
+  static std::string failure;
+  if (!tried) {
+    tried = true;
+    opened = OpenModuleTable<PictureCodecs>(kCodecsModuleFile, kCodecsModuleEntry, kCodecsModuleAbi, failure);
+  }
+  if (!opened) why = failure;
   return opened;
 }

@@ -2,15 +2,16 @@
 // opened with host/module_loader.h the first time a run writes a PNG (a snapshot, a screenshot)
 // or compresses a picture for a terminal, so that a run doing neither never loads libpng or zlib.
 //
-// Usage (host/codecs_loader.cpp):
-//   auto get = reinterpret_cast<GetPictureCodecsFn>(LoadModuleEntry(kCodecsModuleFile, kCodecsModuleEntry, why));
-//   const PictureCodecs* codecs = get();
+// Usage (through host/codecs_loader.h, which opens the module once):
+//   const PictureCodecs* codecs = OpenPictureCodecs(why);
 //   codecs->writeIndexedPng(&sink, &image, &error);
 //   size_t n = codecs->deflateBound(size);  codecs->deflate(data, size, out, &n);
 //
-// Only plain records, spans and the sink's interface cross; libpng's and zlib's types and
-// errors stay inside. Both sides are built together: the version number only guards against a
-// module left over from another build.
+// What crosses: plain records and spans, the sink's interface, and an error string filled on
+// the module's side (both sides are built by the same compiler with the same library headers, and
+// allocate through the same C library). libpng's and zlib's types, and any exception, stay inside.
+// Both sides are built together: the version number only guards against a module left over from
+// another build.
 #pragma once
 
 #include <cstddef>

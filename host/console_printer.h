@@ -27,7 +27,6 @@ class ConsolePrinter : public MachineObserver {
 
   // Holds lines back (true) or prints what was held and goes on printing (false).
   void Hold(bool hold);
-  bool Holding() const { return holding_; }
 
  private:
   struct Line {

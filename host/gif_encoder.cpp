@@ -391,7 +391,6 @@ void GifEncoder::Write(std::string& out) {
       out.push_back(0);
     }
     PutData(out, f.codes, f.minCodeSize, remap);
-    ++written_;
 
     for (int64_t rest = delay - firstDelay; rest > 0;) {
       const int part = static_cast<int>(std::min<int64_t>(rest, kMaxDelay));
@@ -401,7 +400,6 @@ void GifEncoder::Write(std::string& out) {
       Put16(out, part);
       out.append("\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 12);
       PutData(out, kOneKept, 2, nullptr);
-      ++written_;
     }
   }
   out.push_back(0x3B);

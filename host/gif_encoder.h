@@ -37,7 +37,6 @@ class GifEncoder : public FrameEncoder {
   bool Add(const ScheduledFrame& frame, std::string& error) override;
   bool Finish(std::string& error) override;
 
-  int FramesWritten() const { return written_; }
 
  private:
   struct Coded {
@@ -78,5 +77,4 @@ class GifEncoder : public FrameEncoder {
   std::vector<uint8_t> first_;     // the symbols of one way of coding
 
   std::vector<uint16_t> codes_;
-  int written_ = 0;
 };

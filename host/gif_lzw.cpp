@@ -7,9 +7,6 @@ namespace {
 
 constexpr int kMaxCodes = 4096;
 
-// Walks the pictures' code widths as a decoder does: a code is read at the width in force, and
-// every code but the first after a clear adds one entry (up to 4096), widening the codes when
-// the next entry no longer fits.
 // How many of the first `limit` symbols equal s, eight at a time while they do.
 inline size_t RunLength(const uint8_t* p, size_t limit, uint8_t s) {
   const uint64_t all = 0x0101010101010101ull * s;
@@ -23,6 +20,9 @@ inline size_t RunLength(const uint8_t* p, size_t limit, uint8_t s) {
   return k;
 }
 
+// Walks the pictures' code widths as a decoder does: a code is read at the width in force, and
+// every code but the first after a clear adds one entry (up to 4096), widening the codes when
+// the next entry no longer fits.
 template <typename Put>
 void WalkWidths(const std::vector<uint16_t>& codes, int minCodeSize, Put put) {
   const int clear = 1 << minCodeSize;

@@ -27,7 +27,6 @@
 class OutputGate : public MachineObserver {
  public:
   void Add(MachineObserver* output) { outputs_.push_back(output); }
-  bool Empty() const { return outputs_.empty(); }
 
   // The outputs begin at virtual time ms: earlier events never reach them, and an advance that
   // spans ms reaches them as its remaining part (AdvanceKind::Resumed).

@@ -22,4 +22,3 @@ OverlayImage RenderHelpPanel(const std::vector<std::string>& lines, int scale);
 // The colours of the overlays (the EGA's light cyan, white and dark grey, as 0xRRGGBB).
 inline constexpr uint32_t kOverlayAccent = 0x55FFFF;
 inline constexpr uint32_t kOverlayText = 0xFFFFFF;
-inline constexpr uint32_t kOverlayDim = 0x555555;

@@ -162,8 +162,8 @@ PictureRect ChangedRect(const Picture& a, const Picture& b) {
 
 namespace {
 
-// The first and last position in [from, to) where two rows differ, or false when they do not;
-// words at a time, as most of a row is usually the same.
+// The first position in [from, to) where two rows differ (`to` when they do not), and the last
+// (`from - 1` when they do not); words at a time, as most of a row is usually the same.
 inline int FirstDifference(const uint8_t* p, const uint8_t* q, int from, int to) {
   int x = from;
   for (; x + 8 <= to; x += 8) {

@@ -84,7 +84,6 @@ class Player : public MachineObserver {
   // Plays to the end (and again with --loop) and ends the program; never returns.
   [[noreturn]] void Play(OutputGate& gate);
 
-  const PlayerStatus& Status() const { return status_; }
 
   void OnAdvance(const Machine& m, int64_t from, int32_t ms, AdvanceKind kind) override;
 

@@ -4,18 +4,17 @@
 // Usage:
 //   MemorySink out; std::string error;
 //   if (!WriteIndexedPng(out, {width, height, pixels, palette}, error)) ...;
-//   WriteScreenPng(fileSink, machine.screen, machine.draw.background, phosphor, error);
 //
 // The bit depth is the smallest that holds the palette (1, 2, 4 or 8 bits a pixel); the palette
 // is stored exactly as given, so decoding gives back the same indices and the same colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "displaykit/graphics/adapters.h"
-#include "displaykit/graphics/machine.h"
 #include "host/file_sink.h"
 
 struct IndexedImage {
@@ -28,10 +27,6 @@ struct IndexedImage {
 // Writes the image; false with one line in `error` when the image is malformed or the sink fails.
 // An index beyond the palette is written as that index modulo the palette size.
 bool WriteIndexedPng(ByteSink& sink, const IndexedImage& image, std::string& error);
-
-// The open graphics screen in its mode's palette (background colour and phosphor applied).
-bool WriteScreenPng(ByteSink& sink, const Screen& screen, int16_t background, Rgb phosphor,
-                    std::string& error);
 
 // The bit depth WriteIndexedPng uses for a palette of that many colours.
 constexpr int PngBitDepthFor(size_t paletteSize) {

@@ -99,7 +99,6 @@ struct PlayerStatus {
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  virtual const char* Name() const = 0;
   virtual bool Available(std::string& why) const = 0;
   virtual bool Open(const PresenterSettings& settings, std::string& why) = 0;
   virtual void Show(const Picture& picture, const Overlay& overlay) = 0;

@@ -43,7 +43,6 @@ class TerminalPresenter : public Presenter {
   TerminalPresenter& operator=(const TerminalPresenter&) = delete;
   ~TerminalPresenter() override;
 
-  const char* Name() const override { return "terminal"; }
   bool Available(std::string& why) const override;
   bool Open(const PresenterSettings& settings, std::string& why) override;
   void Show(const Picture& picture, const Overlay& overlay) override;
@@ -53,8 +52,6 @@ class TerminalPresenter : public Presenter {
 
   bool Active() const { return session_.Active(); }
   TerminalProtocol Protocol() const { return protocol_; }
-  BlockShape Shape() const { return shape_; }
-  const TerminalReplies& Replies() const { return replies_; }
   int FramesSent() const { return framesSent_; }
 
  private:

@@ -37,8 +37,6 @@ class TerminalSession {
   bool Send(const std::string& bytes);
   bool Lost() const { return lost_; }
   bool Active() const { return active_; }
-  int OutFd() const { return outFd_; }
-  int InFd() const { return inFd_; }
 
   // True once after each resize of the terminal.
   bool TakeResized();

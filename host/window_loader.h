@@ -14,7 +14,6 @@
 
 class WindowLoader : public Presenter {
  public:
-  const char* Name() const override { return "window"; }
   // A desktop to show a window on (DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER set).
   bool Available(std::string& why) const override;
   bool Open(const PresenterSettings& settings, std::string& why) override;

@@ -138,8 +138,6 @@ std::string StateJson(const PlayerStatus& s) {
 
 }  // namespace
 
-CanvasPresenter* ActiveCanvasPresenter() { return active; }
-
 bool CanvasPresenter::Available(std::string& why) const {
   if (page_has_canvas()) return true;
   why = "the page has no canvas with the id 'screen'";

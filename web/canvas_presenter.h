@@ -35,7 +35,6 @@ class CanvasPresenter : public Presenter {
   CanvasPresenter& operator=(const CanvasPresenter&) = delete;
   ~CanvasPresenter() override { Close(); }
 
-  const char* Name() const override { return "page"; }
   bool Available(std::string& why) const override;
   bool Open(const PresenterSettings& settings, std::string& why) override;
   void Show(const Picture& picture, const Overlay& overlay) override;
@@ -70,4 +69,3 @@ class CanvasPresenter : public Presenter {
 };
 
 // The presenter that the page's event handlers and buttons reach (null while none is open).
-CanvasPresenter* ActiveCanvasPresenter();

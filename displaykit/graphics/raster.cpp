@@ -92,10 +92,6 @@ void RasterLine(int x1, int y1, int x2, int y2, int16_t colour) {
     std::memset(pixels + (sx > 0 ? at : at - (count - 1)), value, static_cast<size_t>(count));
     return;
   }
-  if (m == 0) {  // a vertical run (the box's sides, ticks): one step down or up a row each
-    for (int64_t i = iLo; i <= iHi; ++i, at += majorStride) pixels[at] = value;
-    return;
-  }
   for (int64_t i = iLo;; ++i) {
     pixels[at] = value;
     if (i == iHi) break;

@@ -303,7 +303,6 @@ class FfmpegVideoStream : public VideoStream {
   // A frame, shown from `ms` for `durationMs`.
   bool Send(AVFrame* frame, int64_t ms, int64_t durationMs, std::string& error) {
     frame->pts = ms;
-    frame->pkt_duration = durationMs;
     durations_[ms] = durationMs;
     const int ret = avcodec_send_frame(codec_, frame);
     if (ret < 0) return Fail(error, "cannot encode a frame: " + AvError(ret));

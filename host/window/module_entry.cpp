@@ -13,7 +13,6 @@ namespace {
 class GuardedWindow : public Presenter {
  public:
   explicit GuardedWindow(const WindowModuleHost& host) : host_(host), window_(host) {}
-  const char* Name() const override { return "window"; }
   bool Available(std::string& why) const override {
     try {
       return window_.Available(why);

@@ -39,7 +39,6 @@ class WindowPresenter : public Presenter {
   WindowPresenter& operator=(const WindowPresenter&) = delete;
   ~WindowPresenter() override;
 
-  const char* Name() const override { return "window"; }
   bool Available(std::string& why) const override;
   bool Open(const PresenterSettings& settings, std::string& why) override;
   void Show(const Picture& picture, const Overlay& overlay) override;

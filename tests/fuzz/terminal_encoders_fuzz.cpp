@@ -198,7 +198,7 @@ std::string Unbase64(const std::string& s) {
   return out;
 }
 
-// The kitty command's keys and its whole payload, decompressed (one byte more than `expected` is
+// The kitty command's keys and its whole payload, decompressed where it is (one byte more than `expected` is
 // room enough to see a payload that is too long).
 std::string KittyPayload(const std::string& out, size_t expected, std::string& keys) {
   std::string payload;
@@ -222,6 +222,11 @@ std::string KittyPayload(const std::string& out, size_t expected, std::string& k
   }
   if (!last) Fault("no last chunk");
   const std::string packed = Unbase64(payload);
+  // Compressed only when the keys say so (without the picture codecs the pixels go as they are).
+  if (("," + keys + ",").find(",o=z,") == std::string::npos) {
+    if (packed.size() > expected) Fault("the payload is more than the image");
+    return packed;
+  }
   std::string raw(expected + 1, '\0');
   uLongf n = raw.size();
   const int z = uncompress(reinterpret_cast<Bytef*>(raw.data()), &n, reinterpret_cast<const Bytef*>(packed.data()),

@@ -42,7 +42,6 @@ class FakeClock : public PlayerClock {
 class FakePresenter : public Presenter {
  public:
   explicit FakePresenter(FakeClock& c) : clock(c) {}
-  const char* Name() const override { return "fake"; }
   bool Available(std::string&) const override { return true; }
   bool Open(const PresenterSettings&, std::string&) override { return true; }
   void Show(const Picture& p, const Overlay& o) override {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "displaykit/graphics/graphics.h"
+#include "host/picture_scaling.h"
 #include "host_test_files.h"
 #include "support/test_support.h"
 
@@ -139,9 +140,14 @@ TEST(PngWriter, ScreenUsesTheModePaletteWithBackgroundAndPhosphor) {
     SetDrawColour(2);
     DrawRectangle(3, 3, 20, 8);
 
+    SetBackgroundColour(c.background);
+    machine.phosphor = c.phosphor;
+    Picture picture;
+    CapturePicture(machine, picture);
     MemorySink sink;
     std::string error;
-    ASSERT_TRUE(WriteScreenPng(sink, machine.screen, c.background, c.phosphor, error)) << error;
+    ASSERT_TRUE(WriteIndexedPng(sink, {picture.width, picture.height, picture.indices, picture.palette}, error))
+        << error;
     const DecodedPng png = DecodePng(sink.bytes);
     ASSERT_TRUE(png.ok) << png.error;
     const ModeInfo& mode = *machine.screen.mode;
@@ -156,14 +162,6 @@ TEST(PngWriter, ScreenUsesTheModePaletteWithBackgroundAndPhosphor) {
     }
     EXPECT_EQ(png.pixels, machine.screen.pixels) << mode.name;
   }
-}
-
-TEST(PngWriter, NoScreenNoImage) {
-  FreshMachine();
-  MemorySink sink;
-  std::string error;
-  EXPECT_FALSE(WriteScreenPng(sink, machine.screen, 0, kPhosphorGreen, error));
-  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
