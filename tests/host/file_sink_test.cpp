@@ -5,16 +5,20 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "displaykit/graphics/runtime.h"
 #include "host/output_faults.h"
@@ -354,17 +358,74 @@ TEST(FileSinkTemporary, AReplacedFileKeepsItsPermissions) {
   umask(oldMask);
 }
 
-// Sends `sig` to this process from a thread of its own after `delay`, `times` times, the thread
-// blocking the signal itself so that it interrupts the main thread's system call.
-std::thread SignalLater(int sig, std::chrono::milliseconds delay, int times = 1) {
+// Whether thread `tid` of this process sleeps in one of the system calls `calls`: its state is S
+// and the kernel names the call it waits in. (A thread that runs, or waits in another call, or out
+// of any, does not.) Where the kernel does not name calls, the state alone is what can be seen.
+bool SleepsIn(pid_t tid, const std::vector<long>& calls) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream stateFile(task + "/stat");
+  std::string line;
+  if (!std::getline(stateFile, line)) return false;
+  // pid (comm) state ...: the name may hold spaces and parentheses, the state follows the last.
+  const size_t paren = line.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= line.size() || line[paren + 2] != 'S') return false;
+  std::ifstream callFile(task + "/syscall");
+  std::string first;
+  if (!(callFile >> first)) return true;  // the call is not shown here: asleep is all there is
+  char* end = nullptr;
+  const long number = std::strtol(first.c_str(), &end, 10);
+  if (end == first.c_str() || *end != '\0') return false;  // "running"
+  return std::find(calls.begin(), calls.end(), number) != calls.end();
+}
+
+// Waits until thread `tid` sleeps in one of `calls`. A minute without is no wait that could still
+// end: the child says so and ends with 5, which fails the death test that expected more.
+void AwaitSleepIn(pid_t tid, const std::vector<long>& calls, const char* what) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!SleepsIn(tid, calls)) {
+    if (std::chrono::steady_clock::now() > giveUp) {
+      std::fprintf(stderr, "thread %d never waited in %s\n", static_cast<int>(tid), what);
+      std::_Exit(5);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+pid_t ThisThread() {
+  return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+// The system calls open() is made with.
+const std::vector<long> kOpenCalls = {
+    SYS_openat,
+#ifdef SYS_open
+    SYS_open,
+#endif
+};
+
+// Sends `sig` to this process from a thread of its own `times` times, each once thread `tid` is
+// seen asleep in one of `calls` (and, for a repeat, once the one before has been handled, so that
+// no two are ever pending together and merge into one). The thread blocks the signal itself so
+// that it interrupts `tid`'s system call.
+std::thread SignalWhenWaiting(int sig, pid_t tid, std::vector<long> calls, const char* what, int times = 1) {
   return std::thread([=] {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     for (int i = 0; i < times; ++i) {
-      std::this_thread::sleep_for(delay);
+      AwaitSleepIn(tid, calls, what);
+      const int handled = StopSignalCount();
       kill(getpid(), sig);
+      if (i + 1 == times) break;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (StopSignalCount() == handled) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+          std::fprintf(stderr, "signal %d was never handled\n", sig);
+          std::_Exit(6);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
   });
 }
@@ -382,7 +443,7 @@ TEST(FileSinkFifo, AStopSignalEndsTheWaitForAReader) {
           InstallStopSignals();
           std::thread later;
           if (during) {
-            later = SignalLater(SIGTERM, std::chrono::milliseconds(100));
+            later = SignalWhenWaiting(SIGTERM, ThisThread(), kOpenCalls, "open()");
           } else {
             std::raise(SIGTERM);
           }
@@ -440,7 +501,7 @@ TEST(FileSinkFifo, ASecondStopSignalGivesUpAWriteNobodyReads) {
       {
         OpenFifo f;
         FileSink& sink = f.sink;
-        std::thread later = SignalLater(SIGINT, std::chrono::milliseconds(150), 2);
+        std::thread later = SignalWhenWaiting(SIGINT, ThisThread(), {SYS_write}, "write()", 2);
         const std::string block(1 << 16, 'x');
         bool written = true;
         for (int i = 0; i < 64 && written; ++i) written = sink.Write(block.data(), block.size());

@@ -60,8 +60,7 @@ TEST(ProbeTerminal, ReadsTheAnswersOrGivesUpAtTheTimeOut) {
   TerminalModes modes;
   ASSERT_TRUE(modes.Enter(pty.slave));
   std::thread answer([&] {
-    std::string asked;
-    while (asked.find("\x1b[c") == std::string::npos) asked += pty.ReadAll();
+    const std::string asked = pty.ReadUntil("\x1b[c");  // the last of the queries
     EXPECT_EQ(asked, std::string(kProbeQueries));
     const char reply[] = "\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[?62;4c";
     EXPECT_EQ(write(pty.master, reply, sizeof reply - 1), static_cast<ssize_t>(sizeof reply - 1));
