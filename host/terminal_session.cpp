@@ -17,9 +17,11 @@
 
 namespace {
 
-// Taken while the terminal is in use: a resize, a closed output, a hang-up, and the crashes after
-// which the terminal must still be given back.
-constexpr int kTakenSignals[] = {SIGWINCH, SIGPIPE, SIGHUP, SIGSEGV, SIGBUS, SIGABRT, SIGILL};
+// Taken while the terminal is in use: a resize, and the crashes after which the terminal must
+// still be given back. A hang-up and a closed output are the run's own signals, handled the same
+// way whatever shows the run (host/signals.h): a hang-up stops it (unless started under nohup), a
+// closed output shows as EPIPE on the write.
+constexpr int kTakenSignals[] = {SIGWINCH, SIGSEGV, SIGBUS, SIGABRT, SIGILL};
 constexpr int kTakenCount = static_cast<int>(sizeof kTakenSignals / sizeof kTakenSignals[0]);
 
 volatile sig_atomic_t resized = 0;
@@ -28,7 +30,6 @@ bool atExitInstalled = false;
 struct sigaction previousFatal[kTakenCount];
 
 extern "C" void OnResize(int) { resized = 1; }
-extern "C" void OnHangUp(int) { RequestStop(kExitHangup); }
 
 int TakenIndex(int sig) {
   for (int i = 0; i < kTakenCount; ++i) {
@@ -119,10 +120,6 @@ void TerminalSession::TakeProcess() {
     const int sig = kTakenSignals[i];
     if (sig == SIGWINCH) {
       sa.sa_handler = &OnResize;  // no restart: a wait wakes at once and refits
-    } else if (sig == SIGPIPE) {
-      sa.sa_handler = SIG_IGN;  // a closed output shows as EPIPE on the write
-    } else if (sig == SIGHUP) {
-      sa.sa_handler = &OnHangUp;
     } else {
       sa.sa_handler = &OnCrash;
       sa.sa_flags = SA_RESETHAND;

@@ -18,6 +18,7 @@
 #include "displaykit/graphics/runtime.h"
 #include "host/console_printer.h"
 #include "host/output_faults.h"
+#include "host/signals.h"
 #include "host/terminal_screen.h"
 #include "host/test_pty.h"
 #include "support/test_support.h"
@@ -128,6 +129,7 @@ TEST_F(TerminalPresenterTest, StatusAndHelpAreShownOverAndBesideThePicture) {
 }
 
 // Keys come back in the shared vocabulary: an arrow's sequence, a lone Escape, characters.
+// Each wait returns once keys have come; its deadline is only a bound for a wait that never does.
 TEST_F(TerminalPresenterTest, KeysAreReadDuringAWait) {
   TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, pty.slave, false});
   std::string error;
@@ -135,17 +137,17 @@ TEST_F(TerminalPresenterTest, KeysAreReadDuringAWait) {
   pty.ReadAll();
   ASSERT_EQ(write(pty.master, "\x1b[1;2C", 6), 6);
   std::vector<InputEvent> input;
-  p.Wait(clock.Now() + std::chrono::seconds(2), clock, input);
+  p.Wait(clock.Now() + std::chrono::minutes(1), clock, input);
   ASSERT_EQ(input.size(), 1u);
   EXPECT_EQ(input[0].key, (KeyPress{Key::Right, 0, true}));
   ASSERT_EQ(write(pty.master, "\x1b", 1), 1);
   input.clear();
-  p.Wait(clock.Now() + std::chrono::seconds(2), clock, input);
+  p.Wait(clock.Now() + std::chrono::minutes(1), clock, input);
   ASSERT_EQ(input.size(), 1u);
   EXPECT_EQ(input[0].key.key, Key::Escape);
   ASSERT_EQ(write(pty.master, " q", 2), 2);
   input.clear();
-  p.Wait(clock.Now() + std::chrono::seconds(2), clock, input);
+  p.Wait(clock.Now() + std::chrono::minutes(1), clock, input);
   ASSERT_EQ(input.size(), 2u);
   EXPECT_EQ(input[1].key, CharKey('q'));
   p.Close();
@@ -268,10 +270,12 @@ TEST_F(TerminalPresenterTest, ResizeRefitsDuringAWait) {
   p.Close();
 }
 
-// The reader of the output went away: the run stops with 141 instead of dying of SIGPIPE.
+// The reader of the output went away: the run (whose signals are set up as the program's are)
+// stops with 141 instead of dying of SIGPIPE.
 TEST(TerminalPresenter, ClosedOutputStopsTheRunWith141) {
   EXPECT_EXIT(
       {
+        InstallStopSignals();
         OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
         int fds[2];
         if (pipe(fds) != 0) std::_Exit(3);
