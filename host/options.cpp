@@ -1,7 +1,5 @@
 #include "host/options.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "host/help_text.h"
 #include "host/message_text.h"
 #include "host/nearest_name.h"
+#include "host/option_values.h"
 #include "host/recorder.h"
 #include "host/start_point.h"
 
@@ -26,22 +25,9 @@ constexpr const char* kOutputs = "Outputs";
 constexpr const char* kMachine = "The emulated PC";
 constexpr const char* kInformation = "Information";
 
-// Every value of a choice, spelled once: the name a person types (in any case) and what it means.
-template <typename T>
-using ChoiceTable = std::vector<std::pair<std::string, T>>;
-
-ChoiceTable<InstalledAdapter> AdapterChoices() {
-  ChoiceTable<InstalledAdapter> table;
-  for (InstalledAdapter a :
-       {InstalledAdapter::Cga, InstalledAdapter::Ega, InstalledAdapter::Ega64, InstalledAdapter::Hercules,
-        InstalledAdapter::Vga, InstalledAdapter::Mcga, InstalledAdapter::None}) {
-    table.emplace_back(std::string(InstalledAdapterName(a)), a);
-  }
-  return table;
-}
-const ChoiceTable<InstalledAdapter> kAdapters = AdapterChoices();
-
-// As the start-up's refusal line names them.
+// Every value of a choice, spelled once (ChoiceTable, host/option_values.h): the adapters and the
+// phosphors, which the page takes too, are there; these are the command line's own.
+// The registrations as the start-up's refusal line names them.
 const ChoiceTable<Registration> kRegistrations{
     {"CGA", Registration::CgaDriver},
     {"EGA/VGA", Registration::EgaVgaDriver},
@@ -49,46 +35,19 @@ const ChoiceTable<Registration> kRegistrations{
     {"SansSerif", Registration::SansSerifFont},
 };
 
-const ChoiceTable<Rgb> kPhosphors{
-    {"green", kPhosphorGreen}, {"amber", kPhosphorAmber}, {"white", kPhosphorWhite}};
-
 const ChoiceTable<TerminalChoice> kTerminals{
     {"kitty", TerminalChoice::Kitty}, {"sixel", TerminalChoice::Sixel}, {"blocks", TerminalChoice::Blocks}};
 
-// Extensions of --record, compared without case.
-const ChoiceTable<RecordFormat> kRecordFormats{
-    {".gif", RecordFormat::Gif}, {".mp4", RecordFormat::Mp4}, {".webm", RecordFormat::Webm}};
-
-// The ranges of the numbers.
-constexpr NumberRange kSpeedRange{0.01, 10000, false};
+// The ranges of the numbers (the speed's is in host/option_values.h).
 constexpr NumberRange kRecordScaleRange{1, 4, true};
 constexpr NumberRange kWindowScaleRange{1, 8, true};
 constexpr NumberRange kCursorDelayRange{0, 1000, true};
 constexpr NumberRange kHeapLimitRange{0, 1099511627776.0, true};  // 1 TiB: more than any run takes
 
 template <typename T>
-std::vector<std::string> NamesOf(const ChoiceTable<T>& table) {
-  std::vector<std::string> names;
-  for (const auto& entry : table) names.push_back(entry.first);
-  return names;
-}
-
-// "a, b or c"
-std::string Listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " or " : ", ";
-    out += names[i];
-  }
-  return out;
-}
-
-template <typename T>
 const T& ValueOf(const ChoiceTable<T>& table, const std::string& name) {
-  for (const auto& entry : table) {
-    if (entry.first == name) return entry.second;
-  }
-  return table.front().second;  // unreachable: the check gave the table's own spelling
+  const T* value = ChoiceNamed(table, name);
+  return value ? *value : table.front().second;  // always found: the check has passed
 }
 
 // The parser takes the next word as the value even when it is an option (--speed --headless):
@@ -146,16 +105,17 @@ const CLI::Validator kOutputPath(
     },
     "", "output path");
 
-// The recording's format from its file's extension. A device or a pipe (/dev/stdout, a FIFO) has
-// no extension to speak of and gets the first format, a GIF.
+// The recording's format from its file's extension (RecordFormatOf, the recorder's own reading). A
+// device or a pipe (/dev/stdout, a FIFO) has no extension to speak of and gets a GIF.
 bool ChooseRecordFormat(const std::string& path, RecordFormat& format, std::string& error) {
   std::string why;
   if (RecordFormatOf(path, format, why)) return true;
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   const bool noExtension = dot == std::string::npos || (slash != std::string::npos && dot < slash);
-  error = "--record: " + Quoted(path) + (noExtension ? " has no extension" : " is not a format this program writes") +
-          "; a recording's name ends in " + Listed(NamesOf(kRecordFormats)) + ", which chooses the format";
+  error = "--record: " + Quoted(path) +
+          (noExtension ? " has no extension" : " is not a format this program writes") +
+          "; a recording's name ends in " + Listed(NamesOf(RecordEndings())) + ", which chooses the format";
   return false;
 }
 
@@ -202,19 +162,6 @@ std::string LeftOverMessage(const CLI::App& app, const std::vector<std::string>&
          ": the programs take options only, each beginning with -- (see --help)";
 }
 
-// Writes the help or the version; a standard output that cannot take it (a full disk, a closed
-// descriptor) is said on standard error and ends with kExitOutputFault.
-int PrintToStandardOutput(const std::string& text, const ProgramInfo& info, const char* what) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  const bool flushed = std::fflush(stdout) == 0;
-  if (written && flushed && !std::ferror(stdout)) return 0;
-  const int cause = errno;
-  std::fprintf(stderr, "%s: cannot write the %s: %s\n", info.name, what,
-               cause ? std::strerror(cause) : "write error");
-  return kExitOutputFault;
-}
-
 std::vector<HelpGroup> HelpGroups(const CLI::App& app) {
   std::vector<HelpGroup> groups;
   for (const std::string& title : app.get_groups()) {
@@ -247,6 +194,17 @@ bool ReadStartPoint(const std::string& text, StartPoint& out, std::string& error
 }
 
 }  // namespace
+
+int PrintToStandardOutput(const std::string& text, const ProgramInfo& info, const char* what) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const bool flushed = std::fflush(stdout) == 0;
+  if (written && flushed && !std::ferror(stdout)) return 0;
+  const int cause = errno;
+  std::fprintf(stderr, "%s: cannot write the %s: %s\n", info.name, what,
+               cause ? std::strerror(cause) : "write error");
+  return kExitOutputFault;
+}
 
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
   CLI::App app{info.description, info.name};
@@ -333,17 +291,17 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   output("--snapshots", s.snapshotDir, "DIR",
          "write a PNG of the screen into DIR whenever a pause begins, and one of the final screen");
   output("--record", s.recordPath, "FILE",
-         "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(kRecordFormats)));
+         "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(RecordEndings())));
   number("--record-scale", recordScale, "N", kRecordScaleRange, "size of the recording: N times 640x480",
          " " + std::to_string(defaults.recordScale), kOutputs);
 
   // The emulated PC.
   std::string adapter, phosphor, heapLimit;
   std::vector<std::string> rejected;
-  choice("--adapter", adapter, "KIND", kAdapters, "the display adapter installed in the emulated PC",
-         " " + std::string(InstalledAdapterName(defaults.adapter)), kMachine);
-  choice("--phosphor", phosphor, "COLOUR", kPhosphors, "colour of the Hercules monochrome screen",
-         " " + kPhosphors.front().first, kMachine);
+  choice("--adapter", adapter, "KIND", AdapterChoices(), "the display adapter installed in the emulated PC",
+         " " + NameOfChoice(AdapterChoices(), defaults.adapter), kMachine);
+  choice("--phosphor", phosphor, "COLOUR", PhosphorChoices(), "colour of the Hercules monochrome screen",
+         " " + NameOfChoice(PhosphorChoices(), defaults.phosphor), kMachine);
   wanted["--reject-driver"] = Listed(NamesOf(kRegistrations));
   app.add_option("--reject-driver", rejected,
                  "make the registration of this driver or font fail, to see the start-up refuse: " +
@@ -391,8 +349,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   s.recordScale = static_cast<int>(read(recordScale, kRecordScaleRange, defaults.recordScale));
   s.heapLimit =
       static_cast<long long>(read(heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
-  if (!adapter.empty()) s.adapter = ValueOf(kAdapters, adapter);
-  if (!phosphor.empty()) s.phosphor = ValueOf(kPhosphors, phosphor);
+  if (!adapter.empty()) s.adapter = ValueOf(AdapterChoices(), adapter);
+  if (!phosphor.empty()) s.phosphor = ValueOf(PhosphorChoices(), phosphor);
   if (!terminal.empty()) s.terminal = ValueOf(kTerminals, terminal);
   for (const std::string& r : rejected) s.rejected.push_back(ValueOf(kRegistrations, r));
 

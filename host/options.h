@@ -3,6 +3,7 @@
 // Usage:
 //   Settings s; int code;
 //   if (!ParseOptions(argc, argv, info, s, code)) return code;   // --help/--version: 0; errors: 2
+//   return PrintToStandardOutput(text, info, "list of scenes");    // 0, or 74 with one line
 //
 // What counts: a value as the next word or after = (--adapter=cga); choices in any case, kept in
 // the program's own spelling; numbers as plain decimals in range (host/decimal_number.h); the last
@@ -22,3 +23,7 @@
 // error), kExitBadUsage after a usage error (said in one line on standard error).
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& settings, int& exitCode);
 
+// Writes what the program was asked to print (--help, --version, --list-scenes) to standard
+// output: 0, or kExitOutputFault when standard output could not take it, said in one line on
+// standard error: "NAME: cannot write the WHAT: REASON".
+int PrintToStandardOutput(const std::string& text, const ProgramInfo& info, const char* what);

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cmath>
 #include <new>
 
@@ -10,35 +9,27 @@
 #include "host/output_faults.h"
 #include "host/video_encoder.h"
 
-namespace {
-
-
-std::string Lowercase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+const ChoiceTable<RecordFormat>& RecordEndings() {
+  static const ChoiceTable<RecordFormat> table{
+      {".gif", RecordFormat::Gif}, {".mp4", RecordFormat::Mp4}, {".webm", RecordFormat::Webm}};
+  return table;
 }
-
-}  // namespace
 
 bool RecordFormatOf(const std::string& path, RecordFormat& format, std::string& error) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   const std::string ext = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
                               ? std::string()
-                              : Lowercase(path.substr(dot));
-  if (ext == ".gif") {
-    format = RecordFormat::Gif;
-  } else if (ext == ".mp4") {
-    format = RecordFormat::Mp4;
-  } else if (ext == ".webm") {
-    format = RecordFormat::Webm;
-  } else if (struct stat st {}; ext.empty() && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-                                !S_ISDIR(st.st_mode)) {
+                              : path.substr(dot);
+  if (const RecordFormat* named = ext.empty() ? nullptr : ChoiceNamed(RecordEndings(), ext)) {
+    format = *named;
+  } else if (struct stat st{};
+             ext.empty() && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     // A device or a pipe (/dev/stdout into a pipe) has no extension to go by: the GIF, as
     // always before there was a choice.
     format = RecordFormat::Gif;
   } else {
-    error = "cannot record " + path + ": the file name must end in .gif, .mp4 or .webm";
+    error = "cannot record " + path + ": the file name must end in " + Listed(NamesOf(RecordEndings()));
     return false;
   }
   return true;
@@ -64,9 +55,8 @@ Recorder::~Recorder() {
   if (ownsFile_) file_.Abandon();
 }
 
-bool Recorder::Open(const std::string& path, InstalledAdapter adapter, int scale, double speed, std::string& error) {
-  RecordFormat format;
-  if (!RecordFormatOf(path, format, error)) return false;
+bool Recorder::Open(const std::string& path, RecordFormat format, InstalledAdapter adapter, int scale,
+                    double speed, std::string& error) {
   if (!file_.Open(path, error)) return false;
   ownsFile_ = true;
   std::unique_ptr<FrameEncoder> encoder;
@@ -163,9 +153,9 @@ void Recorder::OnExit(const Machine& m, int) {
   }
 }
 
-std::unique_ptr<Recorder> OpenRecorder(const std::string& path, InstalledAdapter adapter, int scale, double speed,
-                                       std::string& error) {
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordFormat format, InstalledAdapter adapter,
+                                       int scale, double speed, std::string& error) {
   auto recorder = std::make_unique<Recorder>();
-  if (!recorder->Open(path, adapter, scale, speed, error)) return nullptr;
+  if (!recorder->Open(path, format, adapter, scale, speed, error)) return nullptr;
   return recorder;
 }

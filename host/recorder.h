@@ -1,13 +1,16 @@
 // The recording of a run (--record FILE): an observer that takes the screen at every step of the
 // timeline, decides the frames (host/frame_schedule.h) and hands them to the encoder of the
 // file's format, chosen by its extension: .gif, .mp4 or .webm, in any case (a device or a pipe
-// without one, such as /dev/stdout, gets the GIF).
+// without one, such as /dev/stdout, gets the GIF). The format is read from the name once, by the
+// command line (RecordFormatOf), and the recorder is given what it read.
 //
 // Usage:
 //   std::string error;
-//   std::unique_ptr<Recorder> rec = OpenRecorder("run.mp4", InstalledAdapter::Ega, 1, 1.0, error);
-//   if (!rec) fail(error);                 // one line: an unknown extension, a path that cannot
-//   AttachObserver(rec.get());             // be written, the video module missing
+//   RecordFormat format;
+//   if (!RecordFormatOf("run.mp4", format, error)) fail(error);  // an unknown extension
+//   std::unique_ptr<Recorder> rec = OpenRecorder("run.mp4", format, InstalledAdapter::Ega, 1, 1.0, error);
+//   if (!rec) fail(error);                 // one line: a path that cannot be written, the video
+//   AttachObserver(rec.get());             // module missing
 //   ...                                    // OnExit finishes the file
 //
 // Time. A recording follows the script's timeline divided by the playing speed (--speed 4: a
@@ -29,10 +32,15 @@
 #include "host/file_sink.h"
 #include "host/frame_encoder.h"
 #include "host/frame_schedule.h"
+#include "host/option_values.h"
 #include "host/settings.h"
 
+// The endings of a recording's name and the formats they choose, compared without case.
+const ChoiceTable<RecordFormat>& RecordEndings();
+
 // The format a file name asks for (RecordFormat is declared with the settings); false with one
-// line naming the formats otherwise. The command line asks this too, so both agree.
+// line naming the endings otherwise. The command line asks this and keeps the answer in the
+// settings.
 bool RecordFormatOf(const std::string& path, RecordFormat& format, std::string& error);
 
 // The frame sizes of each format at a record scale (1 to 4).
@@ -50,8 +58,10 @@ class Recorder : public MachineObserver {
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder() override;
 
-  // Opens the file under a temporary name with the encoder of its format; error is one line.
-  bool Open(const std::string& path, InstalledAdapter adapter, int scale, double speed, std::string& error);
+  // Opens the file under a temporary name with the encoder of the format (as RecordFormatOf read
+  // it from the name); error is one line.
+  bool Open(const std::string& path, RecordFormat format, InstalledAdapter adapter, int scale, double speed,
+            std::string& error);
   // Records with any encoder (tests: one that writes into a MemorySink); no file of its own.
   void Start(std::unique_ptr<FrameEncoder> encoder, int64_t minFrame, double speed);
 
@@ -79,5 +89,5 @@ class Recorder : public MachineObserver {
   std::string failure_;
 };
 
-std::unique_ptr<Recorder> OpenRecorder(const std::string& path, InstalledAdapter adapter, int scale, double speed,
-                                       std::string& error);
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, RecordFormat format, InstalledAdapter adapter,
+                                       int scale, double speed, std::string& error);

@@ -50,12 +50,14 @@ const char* programName = "";
   std::exit(StartFailureExitCode());
 }
 
+// One line a scene: number, start in ms, title, two spaces apart; written as --help is.
 int ListScenes(const ProgramInfo& info, const Settings& settings) {
   const ScriptSurvey survey = SurveyScript(info, settings);
+  std::string text;
   for (const SceneMark& s : survey.scenes) {
-    std::printf("%d  %lld  %s\n", s.number, static_cast<long long>(s.startMs), s.title.c_str());
+    text += std::to_string(s.number) + "  " + std::to_string(s.startMs) + "  " + s.title + "\n";
   }
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kExitOutputFault;
+  return PrintToStandardOutput(text, info, "list of scenes");
 }
 
 // The presenters a run may show itself in, tried in order: the window when there is a desktop,
@@ -126,7 +128,8 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
     outputGate.Add(&snapshotWriter);
   }
   if (!settings.recordPath.empty()) {
-    recorder = OpenRecorder(settings.recordPath, settings.adapter, settings.recordScale, settings.speed, error);
+    recorder = OpenRecorder(settings.recordPath, settings.recordFormat, settings.adapter,
+                            settings.recordScale, settings.speed, error);
     if (!recorder) FailAtStart(error);
     outputGate.Add(recorder.get());
   }

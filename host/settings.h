@@ -17,7 +17,7 @@ struct StartPoint {
   bool given = false;
 };
 
-// The file format of --record, chosen by the file's extension.
+// The file format of --record, chosen by the file's extension (host/recorder.h: RecordFormatOf).
 enum class RecordFormat : uint8_t {
   Gif,   // .gif: an animated GIF, one frame per change of the screen
   Mp4,   // .mp4: a video in an MP4 container
@@ -33,7 +33,7 @@ struct Settings {
   std::string snapshotDir;                // --snapshots DIR ("" = none)
   std::string tracePath;                  // --trace FILE
   std::string recordPath;                 // --record FILE.gif|.mp4|.webm
-  RecordFormat recordFormat = RecordFormat::Gif;  // from recordPath's extension
+  RecordFormat recordFormat = RecordFormat::Gif;  // from recordPath's extension (RecordFormatOf)
   int recordScale = 1;                    // --record-scale N
   bool headless = false;                  // --headless
   bool fullscreen = false;                // --fullscreen

@@ -31,7 +31,6 @@ int main() {
   for (const std::string& m : params.messages) page_message(m.c_str());
   const ProgramInfo* info = PageProgram(params.program);
   Settings settings = params.settings;
-  settings.startPaused = params.paused;
 
   PresenterSettings ps;
   ps.program = info->name;
@@ -62,8 +61,10 @@ int main() {
       presenter.Wait(kNoDeadline, clock, input);
       for (const InputEvent& e : input) again = again || IsReplayKey(e);
     }
+    // A replay plays from the beginning, at once.
     settings = params.settings;
     settings.startAt = StartPoint{};
+    settings.startPaused = false;
     ClearStopRequest();
   }
 }

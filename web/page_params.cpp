@@ -1,25 +1,11 @@
 #include "web/page_params.h"
 
 #include "host/decimal_number.h"
+#include "host/message_text.h"
+#include "host/option_values.h"
 #include "host/start_point.h"
 
 namespace {
-
-constexpr InstalledAdapter kAdapterChoices[] = {
-    InstalledAdapter::Cga,      InstalledAdapter::Ega, InstalledAdapter::Ega64,
-    InstalledAdapter::Hercules, InstalledAdapter::Vga, InstalledAdapter::Mcga,
-    InstalledAdapter::None,
-};
-
-struct PhosphorChoice {
-  const char* name;
-  Rgb colour;
-};
-constexpr PhosphorChoice kPhosphorChoices[] = {
-    {"green", kPhosphorGreen}, {"amber", kPhosphorAmber}, {"white", kPhosphorWhite}};
-
-constexpr double kMinSpeed = 0.01;
-constexpr double kMaxSpeed = 10000.0;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -31,7 +17,23 @@ int HexDigit(char c) {
 // The speed as the command line reads it: a plain decimal in range, no exponent, nan or inf.
 bool ReadSpeed(const std::string& text, double& out) {
   std::string why;
-  return ReadDecimal(text, NumberRange{kMinSpeed, kMaxSpeed, false}, out, why);
+  return ReadDecimal(text, kSpeedRange, out, why);
+}
+
+// A choice as the command line takes it: the table's names in any case.
+template <typename T>
+bool ReadChoice(const ChoiceTable<T>& table, const std::string& text, T& out) {
+  const T* value = ChoiceNamed(table, text);
+  if (value) out = *value;
+  return value != nullptr;
+}
+
+// "a, b, c": the names with commas only, as the page has always listed the adapters.
+template <typename T>
+std::string CommaSeparated(const ChoiceTable<T>& table) {
+  std::string out;
+  for (const auto& entry : table) out += (out.empty() ? "" : ", ") + entry.first;
+  return out;
 }
 
 bool ReadSwitch(std::string_view text, bool& out) {
@@ -62,10 +64,11 @@ std::string DecodeQueryText(std::string_view text) {
 
 PageParams ReadPageParams(std::string_view query) {
   PageParams p;
+  const Settings defaults;
   if (!query.empty() && query[0] == '?') query.remove_prefix(1);
   auto bad = [&](const std::string& name, const std::string& value, const std::string& expected,
                  const std::string& fallback) {
-    p.messages.push_back(name + ": '" + value + "' is not " + expected + "; using " + fallback);
+    p.messages.push_back(name + ": " + Quoted(value) + " is not " + expected + "; using " + fallback);
   };
   while (!query.empty()) {
     size_t amp = query.find('&');
@@ -81,33 +84,21 @@ PageParams ReadPageParams(std::string_view query) {
       if (value == "lintarshow" || value == "torvashow") p.program = value;
       else bad(name, value, "lintarshow or torvashow", "lintarshow");
     } else if (name == "adapter") {
-      bool found = false;
-      for (InstalledAdapter a : kAdapterChoices) {
-        if (value == InstalledAdapterName(a)) {
-          s.adapter = a;
-          found = true;
-        }
-      }
-      if (!found) {
-        s.adapter = Settings{}.adapter;
-        bad(name, value, "one of cga, ega, ega64, hercules, vga, mcga, none", "ega");
+      if (!ReadChoice(AdapterChoices(), value, s.adapter)) {
+        s.adapter = defaults.adapter;
+        bad(name, value, "one of " + CommaSeparated(AdapterChoices()),
+            NameOfChoice(AdapterChoices(), defaults.adapter));
       }
     } else if (name == "phosphor") {
-      bool found = false;
-      for (const PhosphorChoice& c : kPhosphorChoices) {
-        if (value == c.name) {
-          s.phosphor = c.colour;
-          found = true;
-        }
-      }
-      if (!found) {
-        s.phosphor = Settings{}.phosphor;
-        bad(name, value, "green, amber or white", "green");
+      if (!ReadChoice(PhosphorChoices(), value, s.phosphor)) {
+        s.phosphor = defaults.phosphor;
+        bad(name, value, Listed(NamesOf(PhosphorChoices())),
+            NameOfChoice(PhosphorChoices(), defaults.phosphor));
       }
     } else if (name == "speed") {
       if (!ReadSpeed(value, s.speed)) {
-        s.speed = 1.0;
-        bad(name, value, "a number from 0.01 to 10000", "1");
+        s.speed = defaults.speed;
+        bad(name, value, "a number from " + RangeText(kSpeedRange), NumberText(defaults.speed));
       }
     } else if (name == "start-at") {
       if (!ParseStartPoint(value, s.startAt)) {
@@ -115,13 +106,13 @@ PageParams ReadPageParams(std::string_view query) {
         bad(name, value, "a scene number or a time such as 41.5s or 41500ms", "the beginning");
       }
     } else if (name == "paused") {
-      if (!ReadSwitch(value, p.paused)) {
-        p.paused = false;
+      if (!ReadSwitch(value, s.startPaused)) {
+        s.startPaused = defaults.startPaused;
         bad(name, value, "0 or 1", "0");
       }
     } else if (name == "explore") {
       if (!ReadSwitch(value, s.explore)) {
-        s.explore = false;
+        s.explore = defaults.explore;
         bad(name, value, "0 or 1", "0");
       }
     } else if (name == "keys") {
@@ -136,8 +127,8 @@ PageParams ReadPageParams(std::string_view query) {
         p.messages.push_back("keys: " + error + "; using no keys");
       }
     } else {
-      p.messages.push_back("unknown parameter '" + name +
-                           "' (known: program, adapter, phosphor, speed, start-at, paused, explore, keys)");
+      p.messages.push_back("unknown parameter " + Quoted(name) +
+                           " (known: program, adapter, phosphor, speed, start-at, paused, explore, keys)");
     }
   }
   return p;

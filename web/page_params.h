@@ -6,12 +6,12 @@
 //   for (const std::string& m : p.messages) ...   // one line per bad value, shown on the page
 //   Play(p.program, p.settings, ...);
 //
-// Parameters: program (lintarshow, torvashow), adapter (as --adapter), phosphor (green, amber,
-// white), speed (0.01 to 10000, as --speed), start-at (a scene number or a time: 4, 41.5s,
-// 41500ms), paused=1, explore=1 (0 or 1), keys (as --keys). A value that does not read leaves its
-// parameter at the default and adds one message naming the parameter, the value and the default;
-// an unknown parameter is named too. The text is taken as a browser sends it: '+' is a space
-// and %XX a byte.
+// Parameters: program (lintarshow, torvashow), adapter and phosphor (the names of --adapter and
+// --phosphor, in any case: host/option_values.h), speed (0.01 to 10000, as --speed), start-at (a
+// scene number or a time: 4, 41.5s, 41500ms), paused=1, explore=1 (0 or 1), keys (as --keys). A
+// value that does not read leaves its parameter at the default and adds one message naming the
+// parameter, the value (quoted, control bytes escaped) and the default; an unknown parameter is
+// named too. The text is taken as a browser sends it: '+' is a space and %XX a byte.
 #pragma once
 
 #include <string>
@@ -22,8 +22,7 @@
 
 struct PageParams {
   std::string program = "lintarshow";
-  Settings settings;
-  bool paused = false;  // start paused, as if Space had been pressed at once
+  Settings settings;  // paused=1 is settings.startPaused: start as if Space had been pressed at once
   std::vector<std::string> messages;
 };
 

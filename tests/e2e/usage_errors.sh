@@ -140,7 +140,7 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
   expect_eq "$rc" 0 "$name --version: exit code"
   [[ "$out" =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version printed [$out]"
 
-  # A standard output that cannot take the help or the version: a line, and not 0.
+  # A standard output that cannot take the help, the version or the scenes: a line, and not 0.
   if [[ -w /dev/full ]]; then
     for flag in --help --version; do
       "$prog" "$flag" >/dev/full 2>"$work/.err"
@@ -149,6 +149,11 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
       expect_eq "$(cat "$work/.err")" "$name: cannot write the ${flag#--}: No space left on device" \
         "$name $flag >/dev/full: error line"
     done
+    "$prog" --list-scenes >/dev/full 2>"$work/.err"
+    code=$?
+    expect_eq "$code" 74 "$name --list-scenes >/dev/full: exit code"
+    expect_eq "$(cat "$work/.err")" "$name: cannot write the list of scenes: No space left on device" \
+      "$name --list-scenes >/dev/full: error line"
   fi
 done
 

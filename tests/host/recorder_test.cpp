@@ -60,17 +60,54 @@ TEST(VideoFrameSize, FourThreeWithEvenSides) {
   }
 }
 
+// The name is read once, before the recorder is opened: a name without a format is refused there.
 TEST(Recorder, AnUnknownExtensionIsRefusedBeforeAnythingIsWritten) {
   ScratchDir dir;
   std::string error;
-  EXPECT_EQ(OpenRecorder(dir / "run.avi", InstalledAdapter::Ega, 1, 1.0, error), nullptr);
+  RecordFormat format = RecordFormat::Gif;
+  EXPECT_FALSE(RecordFormatOf(dir / "run.avi", format, error));
   EXPECT_NE(error.find(".gif, .mp4 or .webm"), std::string::npos) << error;
   EXPECT_TRUE(dir.Names().empty());
 }
 
+TEST(RecordFormat, TheEndingsAreTheTableOfTheMessages) {
+  std::vector<std::string> endings;
+  for (const auto& [ending, format] : RecordEndings()) {
+    endings.push_back(ending);
+    RecordFormat read = RecordFormat::Gif;
+    std::string error;
+    EXPECT_TRUE(RecordFormatOf("run" + ending, read, error)) << ending;
+    EXPECT_EQ(read, format) << ending;
+  }
+  EXPECT_EQ(endings, (std::vector<std::string>{".gif", ".mp4", ".webm"}));
+}
+
+// The recorder writes the format it is given; it does not read the name again.
+TEST(Recorder, WritesTheFormatItIsGiven) {
+  ScratchDir dir;
+  const std::string path = dir / "run.bin";
+  {
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    std::string error;
+    std::unique_ptr<Recorder> recorder =
+        OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
+    ASSERT_NE(recorder, nullptr) << error;
+    AttachObserver(recorder.get());
+    SetDrawColour(15);
+    DrawLine(0, 0, 100, 100);
+    Pause(100);
+    NotifyExit(0);
+    DetachObserver(recorder.get());
+    EXPECT_TRUE(recorder->Finished()) << recorder->Failure();
+  }
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadWholeFile(path).substr(0, 6), "GIF89a");
+}
+
 TEST(Recorder, UnwritablePathFailsAtOnce) {
   std::string error;
-  EXPECT_EQ(OpenRecorder("/nonexistent-dir/run.gif", InstalledAdapter::Ega, 1, 1.0, error), nullptr);
+  EXPECT_EQ(OpenRecorder("/nonexistent-dir/run.gif", RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error),
+            nullptr);
   EXPECT_NE(error.find("/nonexistent-dir/run.gif"), std::string::npos) << error;
 }
 
@@ -80,7 +117,8 @@ TEST(Recorder, TheFileAppearsOnlyWhenFinished) {
   {
     OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
     std::string error;
-    std::unique_ptr<Recorder> recorder = OpenRecorder(path, InstalledAdapter::Ega, 1, 1.0, error);
+    std::unique_ptr<Recorder> recorder =
+        OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
     ASSERT_NE(recorder, nullptr) << error;
     AttachObserver(recorder.get());
     Pause(100);
@@ -97,7 +135,8 @@ TEST(Recorder, NothingShownLeavesNoRecording) {
   const std::string path = dir / "nothing.gif";
   OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
   std::string error;
-  std::unique_ptr<Recorder> recorder = OpenRecorder(path, InstalledAdapter::Ega, 1, 1.0, error);
+  std::unique_ptr<Recorder> recorder =
+      OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
   ASSERT_NE(recorder, nullptr) << error;
   AttachObserver(recorder.get());
   SetDrawColour(15);
@@ -158,7 +197,8 @@ TEST(Recorder, AnInterruptedRunLeavesAValidRecording) {
       {
         OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
         std::string error;
-        static std::unique_ptr<Recorder> recorder = OpenRecorder(path, InstalledAdapter::Ega, 1, 1.0, error);
+        static std::unique_ptr<Recorder> recorder =
+            OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
         if (!recorder) std::_Exit(3);
         AttachObserver(recorder.get());
         InstallStopSignals();

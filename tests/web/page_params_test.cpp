@@ -10,7 +10,7 @@ TEST(PageParams, NoQueryIsTheDefaultRun) {
     EXPECT_EQ(p.program, "lintarshow");
     EXPECT_EQ(p.settings.adapter, InstalledAdapter::Ega);
     EXPECT_FALSE(p.settings.startAt.given);
-    EXPECT_FALSE(p.paused);
+    EXPECT_FALSE(p.settings.startPaused);
     EXPECT_TRUE(p.messages.empty()) << q;
   }
 }
@@ -26,7 +26,7 @@ TEST(PageParams, ReadsEveryParameterAsTheCommandLineDoes) {
   EXPECT_DOUBLE_EQ(p.settings.speed, 2.5);
   EXPECT_EQ(p.settings.startAt.scene, 0);
   EXPECT_EQ(p.settings.startAt.ms, 41500);
-  EXPECT_TRUE(p.paused);
+  EXPECT_TRUE(p.settings.startPaused);
   EXPECT_TRUE(p.settings.explore);
   ASSERT_EQ(p.settings.keys.size(), 4u);
   EXPECT_EQ(p.settings.keys[3].key, (KeyPress{Key::Down, 0, true}));
@@ -45,6 +45,37 @@ TEST(PageParams, StartPoints) {
     EXPECT_EQ(p.settings.startAt.scene, c.scene) << c.value;
     EXPECT_EQ(p.settings.startAt.ms, c.ms) << c.value;
   }
+}
+
+// Adapter and phosphor names in any case, as --adapter and --phosphor take them.
+TEST(PageParams, ChoicesInAnyCase) {
+  PageParams p = ReadPageParams("adapter=HERCULES&phosphor=Amber");
+  EXPECT_TRUE(p.messages.empty()) << p.messages.front();
+  EXPECT_EQ(p.settings.adapter, InstalledAdapter::Hercules);
+  EXPECT_EQ(p.settings.phosphor, kPhosphorAmber);
+  EXPECT_EQ(ReadPageParams("adapter=Ega64").settings.adapter, InstalledAdapter::Ega64);
+  EXPECT_EQ(ReadPageParams("adapter=cGa").settings.adapter, InstalledAdapter::Cga);
+  EXPECT_EQ(ReadPageParams("phosphor=WHITE").settings.phosphor, kPhosphorWhite);
+  // Any case is not any spelling.
+  EXPECT_EQ(ReadPageParams("adapter=EGA%20").messages.size(), 1u);
+  EXPECT_EQ(ReadPageParams("adapter=EGA%20").settings.adapter, InstalledAdapter::Ega);
+}
+
+// paused=0 after paused=1 takes the pause back; a bad value leaves none.
+TEST(PageParams, PausedIsTheSettingsStartPaused) {
+  EXPECT_TRUE(ReadPageParams("paused=1").settings.startPaused);
+  EXPECT_FALSE(ReadPageParams("paused=1&paused=0").settings.startPaused);
+  EXPECT_FALSE(ReadPageParams("paused=1&paused=yes").settings.startPaused);
+}
+
+// A value or a name with control bytes is shown escaped, so it cannot break the page's line.
+TEST(PageParams, ValuesInMessagesAreQuotedAndEscaped) {
+  PageParams p = ReadPageParams("adapter=e%0Aga&speed=%1B[2J&zoom%09=1");
+  ASSERT_EQ(p.messages.size(), 3u);
+  EXPECT_EQ(p.messages[0],
+            "adapter: 'e\\nga' is not one of cga, ega, ega64, hercules, vga, mcga, none; using ega");
+  EXPECT_EQ(p.messages[1], "speed: '\\x1b[2J' is not a number from 0.01 to 10000; using 1");
+  EXPECT_EQ(p.messages[2].rfind("unknown parameter 'zoom\\t' (known: ", 0), 0u) << p.messages[2];
 }
 
 // Each bad value falls back to its own default with one message naming it; the good values of
