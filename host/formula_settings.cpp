@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "formula/formula_definition.h"
+#include "formula/formula_message.h"
 #include "host/decimal_number.h"
 #include "host/message_text.h"
 
@@ -22,13 +23,13 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// The reason and the place as everywhere (FormulaErrorText), then the formula and a caret under
+// the place; a fault outside the text is its one line.
 bool FormulaFailure(const char* option, std::string_view text, const FormulaError& e, std::string& error) {
-  if (e.outsideText) {
-    error = std::string(option) + ": " + e.reason;
-    return false;
+  error = std::string(option) + ": " + FormulaErrorText(e);
+  if (!e.outsideText) {
+    error += "\n  " + Printable(text) + "\n  " + std::string(static_cast<size_t>(e.position), ' ') + "^";
   }
-  error = std::string(option) + ": " + e.reason + " at " + std::to_string(e.position + 1) + "\n  " +
-          Printable(text) + "\n  " + std::string(static_cast<size_t>(e.position), ' ') + "^";
   return false;
 }
 
