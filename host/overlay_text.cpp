@@ -31,11 +31,11 @@ OverlayImage RenderHelpPanel(const std::vector<std::string>& lines, int scale) {
   }
   for (size_t row = 0; row < lines.size(); ++row) {
     const std::string& line = lines[row];
+    // The key names (up to the first double space) stand out in the accent colour.
+    const size_t gap = line.find("  ");
     for (size_t col = 0; col < line.size(); ++col) {
       const auto ch = static_cast<unsigned char>(line[col]);
       if (!kBitmap14.present[ch]) continue;
-      // The key names (up to the first double space) stand out in the accent colour.
-      const size_t gap = line.find("  ");
       const uint32_t colour = gap != std::string::npos && col < gap ? kOverlayAccent : kOverlayText;
       for (int y = 0; y < kCellH; ++y) {
         const uint8_t bits = kBitmap14.rows[ch][y];

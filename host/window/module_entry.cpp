@@ -13,14 +13,7 @@ namespace {
 class GuardedWindow : public Presenter {
  public:
   explicit GuardedWindow(const WindowModuleHost& host) : host_(host), window_(host) {}
-  bool Available(std::string& why) const override {
-    try {
-      return window_.Available(why);
-    } catch (...) {
-      host_.ranOutOfMemory();
-      return false;
-    }
-  }
+  bool Available(std::string& why) const override { return window_.Available(why); }
   bool Open(const PresenterSettings& settings, std::string& why) override {
     try {
       return window_.Open(settings, why);

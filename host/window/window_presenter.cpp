@@ -55,14 +55,9 @@ void OnDisplayLost() {
 
 WindowPresenter::~WindowPresenter() { Close(); }
 
-bool WindowPresenter::Available(std::string& why) const {
-  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return true;
-  if (DisplayName().empty()) {
-    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return false;
-  }
-  return true;
-}
+// Whether a desktop is there is decided on the host's side (host/window_loader.cpp) before this
+// module is loaded; Open finds out whether it can really be reached.
+bool WindowPresenter::Available(std::string&) const { return true; }
 
 bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) {
   settings_ = settings;
