@@ -31,11 +31,6 @@ namespace {
 
 #define Fail(...) ToolFail("video_check", __VA_ARGS__)
 
-struct Shown {
-  int64_t pts = 0;  // ms
-  std::vector<uint32_t> rgb;
-};
-
 // The snapshot of the screen scaled by the nearest-pixel rule, then through yuv420p and back the way the
 // recorder converts it: what a lossless codec would show. What remains is the codec's own loss.
 bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
@@ -149,25 +144,68 @@ int main(int argc, char** argv) {
   const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
   sws_setColorspaceDetails(sws, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
 
-  std::vector<Shown> frames;
+  // The pauses to compare, in time order, each with the time of its middle. The frames are
+  // looked at as they are decoded, keeping only the latest: a whole run at 1440 x 1080 would
+  // otherwise hold a gigabyte of pictures.
+  std::vector<PauseSnapshot> pauses;
+  std::vector<long long> middles;
+  if (!snapshots.empty()) {
+    pauses = ListPauseSnapshots(snapshots, lengths);
+    if (pauses.size() != lengths.size()) {
+      return Fail("%zu snapshots in %s for %zu pauses in %s", pauses.size(), snapshots.c_str(), lengths.size(), trace.c_str());
+    }
+    for (const PauseSnapshot& q : pauses) {
+      if (q.length < 0) return Fail("the snapshot %s has no pause in %s", q.name.c_str(), trace.c_str());
+      middles.push_back(std::llround(static_cast<double>(q.from + q.length / 2) / speed));
+    }
+  }
+  int compared = 0;
+  double worst = 99;
+  size_t nextPause = 0;
+  std::vector<uint32_t> expected, before;
+  // The pause's picture against its snapshot, and nearer to it than to the snapshot before.
+  auto checkPause = [&](size_t k, const std::vector<uint32_t>& shown) -> int {
+    const PauseSnapshot& q = pauses[k];
+    if (q.length < 40) return 0;
+    if (!Expected(q.path, W, H, expected)) return Fail("cannot read %s", q.path.c_str());
+    const double psnr = Psnr(shown, expected);
+    worst = std::min(worst, psnr);
+    if (psnr < 33) return Fail("the picture in the pause at %lld ms is unlike the screen (%.1f dB)", q.from, psnr);
+    if (k > 0 && Expected(pauses[k - 1].path, W, H, before) && before != expected && Psnr(shown, before) >= psnr) {
+      return Fail("the picture in the pause at %lld ms looks more like the screen before it", q.from);
+    }
+    ++compared;
+    return 0;
+  };
+
+  size_t frameCount = 0;
+  std::vector<uint32_t> latest, decoded;  // the latest frame's picture, and the one being converted
   int64_t end = 0, lastPts = -1;
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   auto toMs = [&](int64_t t) { return av_rescale_q(t, stream->time_base, AVRational{1, 1000}); };
   auto take = [&]() -> int {
     while (avcodec_receive_frame(codec, frame) == 0) {
-      Shown s;
-      s.pts = toMs(frame->best_effort_timestamp);
-      if (s.pts <= lastPts) return Fail("timestamps do not rise: %lld after %lld", (long long)s.pts, (long long)lastPts);
-      lastPts = s.pts;
+      const int64_t pts = toMs(frame->best_effort_timestamp);
+      if (pts <= lastPts) return Fail("timestamps do not rise: %lld after %lld", (long long)pts, (long long)lastPts);
+      // Every pause whose middle comes before this frame shows the frame before it.
+      for (; nextPause < pauses.size() && middles[nextPause] < pts; ++nextPause) {
+        if (frameCount == 0) {
+          if (pauses[nextPause].length < 40) continue;
+          return Fail("nothing is shown at %lld ms", middles[nextPause]);
+        }
+        if (checkPause(nextPause, latest)) return 1;
+      }
+      lastPts = pts;
+      ++frameCount;
       if (!snapshots.empty()) {
-        s.rgb.resize(static_cast<size_t>(W) * H);
-        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(s.rgb.data())};
+        decoded.resize(static_cast<size_t>(W) * H);
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(decoded.data())};
         const int strides[1] = {W * 4};
         sws_scale(sws, frame->data, frame->linesize, 0, H, out, strides);
-        for (uint32_t& p : s.rgb) p &= 0xFFFFFF;
+        for (uint32_t& p : decoded) p &= 0xFFFFFF;
+        latest.swap(decoded);
       }
-      frames.push_back(std::move(s));
     }
     return 0;
   };
@@ -181,7 +219,7 @@ int main(int argc, char** argv) {
   }
   avcodec_send_packet(codec, nullptr);
   if (take()) return 1;
-  if (frames.empty()) return Fail("%s has no frames", path.c_str());
+  if (frameCount == 0) return Fail("%s has no frames", path.c_str());
 
   // The container's own length where it gives one (WebM keeps no duration for its last block,
   // only the whole segment's).
@@ -190,47 +228,19 @@ int main(int argc, char** argv) {
     const long long expect = std::llround(static_cast<double>(timeline) / speed);
     if (std::llabs(end - expect) > 1) return Fail("the frames last %lld ms, the recording should last %lld ms", (long long)end, expect);
   }
-  int compared = 0;
-  double worst = 99;
   if (!snapshots.empty()) {
-    std::vector<uint32_t> expected, before;
-    auto shownAt = [&](long long ms) -> const Shown* {
-      const Shown* s = nullptr;
-      for (const Shown& f : frames) {
-        if (f.pts <= ms) s = &f;
-      }
-      return s;
-    };
-    std::string previous;
-    const std::vector<PauseSnapshot> pauses = ListPauseSnapshots(snapshots, lengths);
-    if (pauses.size() != lengths.size()) {
-      return Fail("%zu snapshots in %s for %zu pauses in %s", pauses.size(), snapshots.c_str(), lengths.size(), trace.c_str());
-    }
-    for (const PauseSnapshot& p : pauses) {
-      if (p.length < 0) return Fail("the snapshot %s has no pause in %s", p.name.c_str(), trace.c_str());
-      const std::string prior = previous;
-      previous = p.path;
-      if (p.length < 40) continue;
-      const long long middle = std::llround(static_cast<double>(p.from + p.length / 2) / speed);
-      const Shown* s = shownAt(middle);
-      if (!s) return Fail("nothing is shown at %lld ms", middle);
-      if (!Expected(p.path, W, H, expected)) return Fail("cannot read %s", p.path.c_str());
-      const double psnr = Psnr(s->rgb, expected);
-      worst = std::min(worst, psnr);
-      if (psnr < 33) return Fail("the picture in the pause at %lld ms is unlike the screen (%.1f dB)", p.from, psnr);
-      if (!prior.empty() && Expected(prior, W, H, before) && before != expected && Psnr(s->rgb, before) >= psnr) {
-        return Fail("the picture in the pause at %lld ms looks more like the screen before it", p.from);
-      }
-      ++compared;
+    // The pauses after the last frame began show the last frame.
+    for (; nextPause < pauses.size(); ++nextPause) {
+      if (checkPause(nextPause, latest)) return 1;
     }
     const std::string final = FinalSnapshot(snapshots);
     if (final.empty() || !Expected(final, W, H, expected)) return Fail("no final snapshot in %s", snapshots.c_str());
-    const double psnr = Psnr(frames.back().rgb, expected);
+    const double psnr = Psnr(latest, expected);
     worst = std::min(worst, psnr);
     if (psnr < 33) return Fail("the last picture is unlike the final screen (%.1f dB)", psnr);
   }
   std::printf("%s: %s %dx%d, %zu frames, %lld ms, %lld bytes, %d pauses compared, worst %.1f dB\n", path.c_str(),
-              avcodec_get_name(par->codec_id), W, H, frames.size(), (long long)end, (long long)avio_size(format->pb),
+              avcodec_get_name(par->codec_id), W, H, frameCount, (long long)end, (long long)avio_size(format->pb),
               compared, worst);
   sws_freeContext(sws);
   av_frame_free(&frame);
