@@ -45,8 +45,6 @@ void FrameSchedule::Commit(Picture&& picture, int64_t start, int64_t end) {
   } else {
     decided_.push_back({std::move(picture), start, end});
   }
-  // The last two may still move at the end.
-  if (decided_.size() > 2) ready_ = decided_.size() - 2;
 }
 
 void FrameSchedule::Finish(int64_t end, const Picture& screen) {
@@ -66,11 +64,7 @@ void FrameSchedule::Finish(int64_t end, const Picture& screen) {
     pending_ = screen;
   }
   finished_ = true;
-  if (!decided_.empty() && SameLook(decided_.back().picture, pending_)) {
-    decided_.back().end = end;
-  } else {
-    decided_.push_back({std::move(pending_), pendingStart_, end});
-  }
+  Commit(std::move(pending_), pendingStart_, end);
   // The final screen takes its minimum length from the frame before it.
   ScheduledFrame& last = decided_.back();
   if (last.end - last.start < minFrame_ && decided_.size() >= 2) {
@@ -83,13 +77,13 @@ void FrameSchedule::Finish(int64_t end, const Picture& screen) {
       decided_.erase(decided_.end() - 2);
     }
   }
-  ready_ = decided_.size();
 }
 
 bool FrameSchedule::Next(ScheduledFrame& out) {
-  if (ready_ == 0) return false;
+  // Until the end the last two frames may still move.
+  const size_t ready = finished_ ? decided_.size() : (decided_.size() > 2 ? decided_.size() - 2 : 0);
+  if (ready == 0) return false;
   out = std::move(decided_.front());
   decided_.pop_front();
-  --ready_;
   return true;
 }

@@ -58,5 +58,4 @@ class FrameSchedule {
   bool haveCandidate_ = false;
   Picture candidate_;  // the latest change within the minimum length of pendingStart_
   std::deque<ScheduledFrame> decided_;
-  size_t ready_ = 0;  // how many of decided_ can be handed out
 };
