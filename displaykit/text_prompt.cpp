@@ -155,13 +155,13 @@ void OpenTextPrompt(TextPrompt& p, int16_t maxLength) {
   p.shown = PromptRows{};
 
   p.bandTop = TextRowY(kPromptMessageRow);
-  p.bandRight = adapterProfile.maxX;
-  p.bandBottom = adapterProfile.maxY;
+  const int16_t bandRight = adapterProfile.maxX;
+  const int16_t bandBottom = adapterProfile.maxY;
   p.background = BackgroundColour();
-  p.savedBand.assign(static_cast<size_t>(std::max(ImageBytes(0, p.bandTop, p.bandRight, p.bandBottom), 0)), 0);
-  SaveImage(0, p.bandTop, p.bandRight, p.bandBottom, p.savedBand.data());
+  p.savedBand.assign(static_cast<size_t>(std::max(ImageBytes(0, p.bandTop, bandRight, bandBottom), 0)), 0);
+  SaveImage(0, p.bandTop, bandRight, bandBottom, p.savedBand.data());
   SetDrawColour(p.background);
-  for (int16_t y = p.bandTop; y <= p.bandBottom; ++y) DrawLine(0, y, p.bandRight, y);
+  for (int16_t y = p.bandTop; y <= bandBottom; ++y) DrawLine(0, y, bandRight, y);
   Redraw(p);
   exploreStatus.promptOpen = true;
 }

@@ -63,9 +63,7 @@ struct TextPrompt {
   int16_t errorPlace = -1;  // its place in the text (0-based), -1 for none
 
   // The band under the prompt and what lay there.
-  int16_t bandTop = 0;
-  int16_t bandRight = 0;
-  int16_t bandBottom = 0;
+  int16_t bandTop = 0;  // to the screen's right and bottom edges
   int16_t background = 0;  // the background colour read when the prompt opened
   std::vector<unsigned char> savedBand;
   PromptRows shown;

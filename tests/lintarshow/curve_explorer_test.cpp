@@ -418,15 +418,6 @@ TEST(RunCurveExplorer, LeavesTheLevelZeroRefusalToTheEnlargement) {
 }
 
 
-// The keys that open the prompt, type the text and ask for it to be drawn.
-std::vector<ExploreEvent> TypedAtThePrompt(const std::string& text) {
-  std::vector<ExploreEvent> keys = {PressChar('e')};
-  const std::vector<ExploreEvent> typed = TypeText(text);
-  keys.insert(keys.end(), typed.begin(), typed.end());
-  keys.push_back(Press(Key::Enter));
-  return keys;
-}
-
 // The calls from the last screen opened on.
 std::vector<std::string> AfterLastScreen(const std::vector<LoggedCall>& calls) {
   size_t last = 0;

@@ -61,6 +61,15 @@ inline std::vector<ExploreEvent> TypeText(const std::string& text) {
   return out;
 }
 
+// The keys that open the formula prompt, type the text and ask for it to be drawn.
+inline std::vector<ExploreEvent> TypedAtThePrompt(const std::string& text) {
+  std::vector<ExploreEvent> keys = {PressChar('e')};
+  const std::vector<ExploreEvent> typed = TypeText(text);
+  keys.insert(keys.end(), typed.begin(), typed.end());
+  keys.push_back(Press(Key::Enter));
+  return keys;
+}
+
 // The key n times.
 inline std::vector<ExploreEvent> Keys(Key key, int n, bool shift = false) {
   return std::vector<ExploreEvent>(static_cast<size_t>(n), Press(key, shift));

@@ -210,14 +210,6 @@ TEST(RunFieldExplorer, MovingOnLeavesTheCurveUnderTheCrosshairWhole) {
 }
 
 
-std::vector<ExploreEvent> TypedAtThePrompt(const std::string& text) {
-  std::vector<ExploreEvent> keys = {PressChar('e')};
-  const std::vector<ExploreEvent> typed = TypeText(text);
-  keys.insert(keys.end(), typed.begin(), typed.end());
-  keys.push_back(Press(Key::Enter));
-  return keys;
-}
-
 // An equation typed at the prompt: its field on the window on show, and the flow curves of the
 // new equation, as the same equation from the command line on that window gives them.
 TEST(RunFieldExplorer, ATypedEquationIsDrawnAsTheCommandLinesOnTheWindowOnShow) {
