@@ -64,7 +64,7 @@ void BM_RecorderCursorStep(benchmark::State& state) {
   OpenEga();
   MemorySink sink;
   Recorder recorder;
-  recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), 20000, 1.0);
+  recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), kGifMinFrame, 1.0);
   AttachObserver(&recorder);
   int16_t x = 0;
   for (auto _ : state) {

@@ -19,7 +19,7 @@ class GifRecording : public ::testing::Test {
     const PictureSize canvas = GifCanvasSize(adapter, scale);
     W = canvas.w;
     H = canvas.h;
-    recorder.Start(std::make_unique<GifEncoder>(&sink, W, H), 20000, speed);
+    recorder.Start(std::make_unique<GifEncoder>(&sink, W, H), kGifMinFrame, speed);
     AttachObserver(&recorder);
   }
   DecodedGif Finish() {
@@ -84,7 +84,7 @@ TEST(GifCursorStep, CostsLittleAndShowsTheScreenExactly) {
     const PictureSize canvas = GifCanvasSize(c.adapter, 1);
     MemorySink sink;
     Recorder recorder;
-    recorder.Start(std::make_unique<GifEncoder>(&sink, canvas.w, canvas.h), 20000, 1.0);
+    recorder.Start(std::make_unique<GifEncoder>(&sink, canvas.w, canvas.h), kGifMinFrame, 1.0);
     AttachObserver(&recorder);
     SetDrawColour(c.mark);
     DrawRectangle(10, 10, 40, 30);  // the box
@@ -115,7 +115,7 @@ TEST(GifCursorStep, CostsLittleAndShowsTheScreenExactly) {
     OpenTestScreen(c.adapter, c.kind, c.mode);
     MemorySink alone;
     Recorder first;
-    first.Start(std::make_unique<GifEncoder>(&alone, canvas.w, canvas.h), 20000, 1.0);
+    first.Start(std::make_unique<GifEncoder>(&alone, canvas.w, canvas.h), kGifMinFrame, 1.0);
     AttachObserver(&first);
     SetDrawColour(c.mark);
     DrawRectangle(10, 10, 40, 30);

@@ -154,7 +154,7 @@ TEST(Recorder, TheSpeedDividesTheRecordingsLength) {
     OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
     MemorySink sink;
     Recorder recorder;
-    recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), 20000, speed);
+    recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), kGifMinFrame, speed);
     AttachObserver(&recorder);
     SetDrawColour(15);
     DrawLine(0, 0, 100, 0);
@@ -177,7 +177,7 @@ TEST(Recorder, AFailingOutputIsAFaultOfTheRun) {
   ResetOutputFaults();
   OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
   Recorder recorder;
-  recorder.Start(std::make_unique<GifEncoder>(&refusing, 640, 480), 20000, 1.0);
+  recorder.Start(std::make_unique<GifEncoder>(&refusing, 640, 480), kGifMinFrame, 1.0);
   AttachObserver(&recorder);
   Pause(100);
   NotifyExit(0);
