@@ -138,20 +138,28 @@ int main(int argc, char** argv) {
     if (resized) ++lookableAfterResize;
     RgbImage screen;
     if (!ReadSnapshot(shot.path, screen)) return Fail("cannot read %s", shot.name.c_str());
-    // Let the window present the pause, then look; a look that ends too close to the pause's end
-    // (or after the next one began) proves nothing either way and is not counted.
+    // Let the window present the pause, then look, again and again while the pause lasts: a
+    // busy machine may take a while to show it, but a window that never shows it during the whole
+    // pause is wrong. A look that ends too close to the pause's end (or after the next one began)
+    // proves nothing either way and is not counted.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     long long bad = -1;
     int w = 0, h = 0, fx = -1, fy = -1;
-    bool inTime = false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    bool lookedInTime = false;
+    for (;;) {
       if (unsigned long now = XGrabFindWindow(title)) win = now;  // the renderer may replace it
-      bad = Compare(win, screen, w, h, fx, fy);
-      inTime = MsSince(seenAt) < realMs - 40 && ListPauseSnapshots(snapshots, lengths).size() == list.size();
-      if (bad == 0 || !inTime) break;
+      int lw = 0, lh = 0, lx = -1, ly = -1;
+      const long long look = Compare(win, screen, lw, lh, lx, ly);
+      const bool inTime =
+          MsSince(seenAt) < realMs - 40 && ListPauseSnapshots(snapshots, lengths).size() == list.size();
+      if (!inTime) break;
+      lookedInTime = true;
+      bad = look;
+      w = lw, h = lh, fx = lx, fy = ly;
+      if (bad == 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!inTime) {
+    if (!lookedInTime) {
       ++skipped;
       continue;
     }
