@@ -19,6 +19,11 @@ int OnIoError(Display*) {
 // Called after OnIoError; the library's own would end the process here.
 void KeepRunning(Display*, void*) {}
 
+// A request the server refused (a window already gone while the window closes, say): the X
+// library's own handler would end the process on the spot, before any output is finished. Such an
+// error changes nothing the run needs; it is let pass.
+int OnProtocolError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 void WatchDisplayConnection(SDL_Window* window, void (*onLoss)()) {
@@ -27,6 +32,7 @@ void WatchDisplayConnection(SDL_Window* window, void (*onLoss)()) {
   if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
   lossCallback = onLoss;
   XSetIOErrorHandler(&OnIoError);
+  XSetErrorHandler(&OnProtocolError);
   XSetIOErrorExitHandler(wm.info.x11.display, &KeepRunning, nullptr);
 }
 

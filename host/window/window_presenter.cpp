@@ -397,6 +397,13 @@ void WindowPresenter::Wait(PlayerTime deadline, const PlayerClock& clock, std::v
     SDL_Event e;
     while (!DisplayLost() && SDL_PollEvent(&e)) Translate(e, input);
     if (DisplayLost()) return;
+    // The size the renderer draws at can change after the resize events were read (the window's
+    // surface is made anew lazily): a picture laid out for another size is laid out again.
+    if (havePicture_ && !layoutDirty_) {
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+      if (Letterbox(ow, oh) != box_) layoutDirty_ = true;
+    }
     if (layoutDirty_) Render();
     if (host_.stopRequested() || input.size() > before) return;
     const PlayerTime now = clock.Now();
