@@ -1,6 +1,5 @@
 #include "host/formula_settings.h"
 
-#include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -197,55 +196,33 @@ bool ReadEquation(const FormulaOptionValues& v, EquationFormula& out, std::strin
   return true;
 }
 
-// A value that is an option word is a forgotten value (--curve --headless), as for every option.
-const CLI::Validator kNotAnOptionWord(
-    [](std::string& value) {
-      const bool optionWord = value.rfind("--", 0) == 0 || value == "-h";
-      return optionWord ? "the value is missing before " + value : std::string();
-    },
-    "", "formula word");
-
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> AddFormulaOptions(CLI::App& app, const ProgramInfo& info,
-                                                                   FormulaOptionValues& values, const char* group) {
-  std::vector<std::pair<std::string, std::string>> wanted;
-  // One value per occurrence, every occurrence kept: --curve takes two, the others their last.
-  auto add = [&](const char* name, std::vector<std::string>& into, const char* type, const std::string& help,
-                 const char* hint) {
-    app.add_option(name, into, help)
-        ->type_name(type)
-        ->take_all()
-        ->allow_extra_args(false)
-        ->check(kNotAnOptionWord)
-        ->group(group);
-    wanted.emplace_back(name, hint);
-  };
-  if (info.curveFormulas) {
-    add("--curve", values.curve, "\"y = F\"",
-        "draw your curve y = F(x) instead of the script; twice for two curves in one frame",
-        "a curve such as \"y = sin(x)\"");
-    add("--polar", values.polar, "\"r = F\"", "draw your polar curve r = F(t) instead of the script",
-        "a polar curve such as \"r = sin(6*t)\"");
-    add("--parametric", values.parametric, "\"x = F; y = G\"",
-        "draw your parametric curve x = F(t), y = G(t) instead of the script",
-        "a parametric curve such as \"x = cos(3*t); y = sin(5*t)\"");
-    add("--range", values.range, "A:B",
-        "the parameter range of your curves (default -3:3, or -3.15:3.15 for --polar and --parametric)",
-        "two numbers A:B");
-    add("--fit-step", values.fitStep, "H",
-        "the step at which your curves are sampled to fit the window (default 0.2, or 0.1)", "a number above 0");
-    add("--step", values.step, "H", "the base step at which your curves are drawn (default 0.05, or 0.03)",
-        "a number above 0");
-  }
-  if (info.equationFormula) {
-    add("--equation", values.equation, "\"dy/dx = F\"",
-        "draw the field of your equation dy/dx = F(x, y) instead of the script",
-        "an equation such as \"dy/dx = sin(x + y)\"");
-    add("--field-window", values.fieldWindow, "X0:X1:Y0:Y1", "the window of your equation's field (default -3:3:-3:3)",
-        "four numbers X0:X1:Y0:Y1");
-  }
-  return wanted;
+const FormulaOption kFormulaOptions[] = {
+    {"curve", &FormulaOptionValues::curve, FormulaOption::Curves, "\"y = F\"",
+     "draw your curve y = F(x) instead of the script; twice for two curves in one frame",
+     "a curve such as \"y = sin(x)\""},
+    {"polar", &FormulaOptionValues::polar, FormulaOption::Curves, "\"r = F\"",
+     "draw your polar curve r = F(t) instead of the script", "a polar curve such as \"r = sin(6*t)\""},
+    {"parametric", &FormulaOptionValues::parametric, FormulaOption::Curves, "\"x = F; y = G\"",
+     "draw your parametric curve x = F(t), y = G(t) instead of the script",
+     "a parametric curve such as \"x = cos(3*t); y = sin(5*t)\""},
+    {"range", &FormulaOptionValues::range, FormulaOption::Curves, "A:B",
+     "the parameter range of your curves (default -3:3, or -3.15:3.15 for --polar and --parametric)",
+     "two numbers A:B"},
+    {"fit-step", &FormulaOptionValues::fitStep, FormulaOption::Curves, "H",
+     "the step at which your curves are sampled to fit the window (default 0.2, or 0.1)", "a number above 0"},
+    {"step", &FormulaOptionValues::step, FormulaOption::Curves, "H",
+     "the base step at which your curves are drawn (default 0.05, or 0.03)", "a number above 0"},
+    {"equation", &FormulaOptionValues::equation, FormulaOption::Equation, "\"dy/dx = F\"",
+     "draw the field of your equation dy/dx = F(x, y) instead of the script",
+     "an equation such as \"dy/dx = sin(x + y)\""},
+    {"field-window", &FormulaOptionValues::fieldWindow, FormulaOption::Equation, "X0:X1:Y0:Y1",
+     "the window of your equation's field (default -3:3:-3:3)", "four numbers X0:X1:Y0:Y1"},
+};
+
+bool ProgramTakes(const ProgramInfo& info, const FormulaOption& option) {
+  return option.kind == FormulaOption::Curves ? info.curveFormulas != nullptr : info.equationFormula != nullptr;
 }
 
 bool ReadFormulaOptions(const FormulaOptionValues& values, Settings& settings, std::string& error) {

@@ -52,12 +52,28 @@ struct FormulaOptionValues {
   std::vector<std::string> fieldWindow;
 };
 
+// The options, one entry each, in the order --help lists them: the command line registers them
+// (AddFormulaOptions) and the page reads its address parameters of the same names (without "--").
+struct FormulaOption {
+  enum Kind { Curves, Equation };  // which record of ProgramInfo takes it
+  const char* name;                // "field-window"
+  std::vector<std::string> FormulaOptionValues::*values;
+  Kind kind;
+  const char* type;  // the value's shape in --help: "A:B"
+  const char* help;
+  const char* hint;  // what a missing value should be
+};
+extern const FormulaOption kFormulaOptions[8];
+
+// Whether the program takes the option's kind of formula.
+bool ProgramTakes(const ProgramInfo& info, const FormulaOption& option);
+
 inline constexpr double kLargestOptionNumber = 1e100;
 inline constexpr double kMostSteps = 1e6;
 inline constexpr double kNarrowestSide = 1e-100;
 inline constexpr double kNarrowestRelativeSide = 1e-10;
 
-// Registers the options of the kinds the program takes, in the help group `group`; returns each
+// Registers the options of the kinds the program takes (host/formula_options_cli.cpp), in the help group `group`; returns each
 // option's name with what its value should be, for the message when the value is missing.
 std::vector<std::pair<std::string, std::string>> AddFormulaOptions(CLI::App& app, const ProgramInfo& info,
                                                                    FormulaOptionValues& values, const char* group);

@@ -186,6 +186,8 @@ void Player::Play(OutputGate& gate) {
       OutOfMemory();
     }
     if (takeControls) {
+      explored_.fromScript = true;
+      explored_.leftAtMs = takenAtMs_;
       try {
         code = RunExplorer(true);
       } catch (const std::bad_alloc&) {
@@ -474,6 +476,7 @@ void Player::Command(PlayerCommand c, Interval span) {
       return;
     case PlayerCommand::TakeControls:
       if (!info_.explore || exploring_) return;
+      takenAtMs_ = static_cast<int64_t>(position_);
       throw LeaveScript{LeaveScript::Why::TakeControls, static_cast<int64_t>(position_)};
     case PlayerCommand::Quit:
       quit_ = true;
@@ -506,7 +509,13 @@ void Player::EndAt(int code) {
   if (presenter_ && shown > machine.timeMs) machine.timeMs = shown;
   status_.ended = true;
   status_.exitCode = code;
-  if (presenter_ && presenterOpen_) presenter_->SetStatus(status_);
+  if (presenter_ && presenterOpen_) {
+    // A run played faster than it can be shown, or quit at once, may never have said where it
+    // stood: the last status tells where it ended.
+    position_ = static_cast<double>(std::max<int64_t>(shown, machine.timeMs));
+    RefreshStatus();
+    presenter_->SetStatus(status_);
+  }
   ClosePresenter();
   EndProgram(code);
 }
@@ -518,6 +527,7 @@ void Player::PushExplore(const InputEvent& e) {
   if (e.kind == InputEvent::Kind::Key) {
     out.kind = ExploreEvent::Kind::Key;
     out.key = e.key;
+    explored_.keys.push_back(e.key);
   } else {
     if (!machine.graphicsOpen || e.x < 0 || e.x > 1 || e.y < 0 || e.y > 1) return;
     out.kind = e.kind == InputEvent::Kind::PointerClick ? ExploreEvent::Kind::PointerClick
@@ -526,6 +536,7 @@ void Player::PushExplore(const InputEvent& e) {
     out.x = static_cast<int16_t>(std::clamp(static_cast<int>(e.x * w), 0, w - 1));
     out.y = static_cast<int16_t>(std::clamp(static_cast<int>(e.y * h), 0, h - 1));
   }
+  if (out.kind != ExploreEvent::Kind::Key) explored_.pointerUsed = true;
   PushExploreEvent(out);
   handedToExplorer_ = true;
 }
@@ -599,6 +610,7 @@ void Player::RefreshStatus() {
   }
   if (!exploreMessage_.empty() && now >= exploreMessageUntil_) exploreMessage_.clear();
   status_.scene = SceneAt(position_);
+  status_.title = !exploring_ && status_.scene > 0 ? survey_.scenes[static_cast<size_t>(status_.scene - 1)].title : "";
   status_.t = static_cast<int64_t>(position_);
   status_.paused = paused_;
   status_.exploring = exploring_;

@@ -71,6 +71,15 @@ inline constexpr double kProgressBarShare = 0.06;
 inline constexpr double kSlowestSpeed = 0.125;
 inline constexpr double kFastestSpeed = 64.0;
 
+// What led to the explore mode on show, so that it can be made again (the page's link to a moment):
+// where the script was left (when it was) and every key handed to the explorer since, in order.
+struct ExploreRecord {
+  bool fromScript = false;  // the person took the controls from the script...
+  int64_t leftAtMs = 0;     // ...at this moment of its timeline
+  std::vector<KeyPress> keys;
+  bool pointerUsed = false;  // the pointer moved the cursor too (keys alone do not make it again)
+};
+
 class Player : public MachineObserver {
  public:
   Player(const ProgramInfo& info, const Settings& settings, Presenter* presenter, const PlayerClock* clock);
@@ -92,6 +101,9 @@ class Player : public MachineObserver {
 
   // The explorer's wait for input (through exploreHooks).
   bool ExploreWait();
+
+  bool Exploring() const { return exploring_; }
+  const ExploreRecord& Explored() const { return explored_; }
 
  private:
   struct Interval {
@@ -163,6 +175,8 @@ class Player : public MachineObserver {
   std::string exploreMessage_;
   PlayerTime exploreMessageUntil_{};
   bool exploring_ = false;
+  ExploreRecord explored_;
+  int64_t takenAtMs_ = 0;
   bool holding_ = false;  // the final screen's moment after the script's end
   bool quit_ = false;
   PlayerStatus status_;

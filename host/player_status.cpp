@@ -58,6 +58,7 @@ std::string StatusText(const PlayerStatus& st, const std::string& screen, const 
     if (st.paused) s += dot + "paused";
     if (st.speed != 1.0) s += dot + "\u00d7" + SpeedText(st.speed);
   }
+  if (st.ended) s += dot + "ended";
   if (!extra.empty()) s += dot + extra;
   return s;
 }

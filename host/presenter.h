@@ -87,6 +87,7 @@ struct PlayerStatus {
   std::string adapter;  // "ega", as --adapter spells it
   int scene = 0;        // the scene on show, from 1 (0 before the first mark)
   int scenes = 0;
+  std::string title;    // the scene's title ("" before the first mark and in explore mode)
   int64_t t = 0;        // virtual milliseconds on show
   int64_t total = 0;    // the whole script's length
   bool paused = false;

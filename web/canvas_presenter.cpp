@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "displaykit/graphics/runtime.h"
+#include "displaykit/explore_input.h"
 #include "host/key_script.h"
 
 namespace {
@@ -63,7 +64,7 @@ struct NamedKey {
 constexpr NamedKey kNamedKeys[] = {
     {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},   {"ArrowUp", Key::Up},
     {"ArrowDown", Key::Down}, {"Enter", Key::Enter},        {"Backspace", Key::Backspace},
-    {"Tab", Key::Tab},        {"Escape", Key::Escape},      {"Home", Key::Home},
+    {"Escape", Key::Escape},  {"Home", Key::Home},
     {"End", Key::End},        {"PageUp", Key::PageUp},      {"PageDown", Key::PageDown},
     {"F1", Key::F1},          {"F2", Key::F2},              {"F3", Key::F3},
     {"F4", Key::F4},          {"F6", Key::F6},              {"F7", Key::F7},
@@ -71,7 +72,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"F11", Key::F11},        {"F12", Key::F12},
 };
 
-// False for keys the page leaves to the browser (F5, anything with Ctrl or Meta).
+// False for keys the page leaves to the browser (Tab and Shift+Tab move the focus as on any page;
+// F5, anything with Ctrl or Meta).
 bool KeyFromDom(const EmscriptenKeyboardEvent& e, KeyPress& out) {
   if (e.ctrlKey || e.metaKey) return false;
   out = KeyPress{};
@@ -91,49 +93,67 @@ bool KeyFromDom(const EmscriptenKeyboardEvent& e, KeyPress& out) {
   return false;
 }
 
+EM_JS(void, page_link, (), { Module.page.link(); });
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
   KeyPress key;
   if (!KeyFromDom(*e, key)) return EM_FALSE;
+  auto* presenter = static_cast<CanvasPresenter*>(user);
+  // The page's own keys, unless a prompt takes every key: l copies a link, Escape in explore mode
+  // goes back to the script (the native programs quit on Escape).
+  if (!exploreStatus.promptOpen && !key.alt) {
+    if (IsChar(key, 'l')) {
+      page_link();
+      return EM_TRUE;
+    }
+    if (key.key == Key::Escape && presenter->Exploring()) {
+      presenter->BackToScript();
+      return EM_TRUE;
+    }
+  }
   InputEvent event;
   event.kind = InputEvent::Kind::Key;
   event.key = key;
-  static_cast<CanvasPresenter*>(user)->Push(event);
+  presenter->Push(event);
   return EM_TRUE;  // the page does not scroll on Space or the arrows
 }
 
-bool PointerOverPicture(const EmscriptenMouseEvent& e, InputEvent& event) {
-  double w = 0, h = 0;
-  if (emscripten_get_element_css_size("#screen", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0) {
-    return false;
+// Text for a JSON string: quotes, backslashes and control bytes escaped.
+std::string JsonText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += c;
+    }
   }
-  event.x = e.targetX / w;
-  event.y = e.targetY / h;
-  return true;
+  return out;
 }
 
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void* user) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::PointerMove;
-  if (PointerOverPicture(*e, event)) static_cast<CanvasPresenter*>(user)->Push(event);
-  return EM_FALSE;
-}
-
-EM_BOOL OnClick(int, const EmscriptenMouseEvent* e, void* user) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::PointerClick;
-  if (PointerOverPicture(*e, event)) static_cast<CanvasPresenter*>(user)->Push(event);
-  return EM_TRUE;
-}
-
+// The state for scripts, tests and the page's own text for assistive technology: where the run
+// stands, and in explore mode what the explorer reports.
 std::string StateJson(const PlayerStatus& s) {
-  char buf[320];
+  char buf[512];
   std::snprintf(buf, sizeof buf,
                 "{\"program\":\"%s\",\"adapter\":\"%s\",\"scene\":%d,\"scenes\":%d,\"t\":%lld,\"total\":%lld,"
-                "\"speed\":%g,\"paused\":%s,\"exploring\":%s,\"ended\":%s,\"exitCode\":%d}",
+                "\"speed\":%g,\"paused\":%s,\"exploring\":%s,\"ended\":%s,\"exitCode\":%d,\"level\":%d,"
+                "\"prompt\":%s,\"messageSerial\":%d,",
                 s.program.c_str(), s.adapter.c_str(), s.scene, s.scenes, static_cast<long long>(s.t),
                 static_cast<long long>(s.total), s.speed, s.paused ? "true" : "false",
-                s.exploring ? "true" : "false", s.ended ? "true" : "false", s.ended ? s.exitCode : -1);
-  return buf;
+                s.exploring ? "true" : "false", s.ended ? "true" : "false", s.ended ? s.exitCode : -1,
+                s.exploring ? static_cast<int>(exploreStatus.level) : -1, exploreStatus.promptOpen ? "true" : "false",
+                exploreStatus.messageSerial);
+  std::string json = buf;
+  json += "\"title\":\"" + JsonText(s.title) + "\",";
+  json += "\"readout\":\"" + JsonText(s.exploring ? exploreStatus.readout : std::string()) + "\",";
+  json += "\"message\":\"" + JsonText(s.exploring ? exploreStatus.message : std::string()) + "\"}";
+  return json;
 }
 
 }  // namespace
@@ -146,9 +166,9 @@ bool CanvasPresenter::Available(std::string& why) const {
 
 bool CanvasPresenter::Open(const PresenterSettings&, std::string& why) {
   if (!Available(why)) return false;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &OnKeyDown);
-  emscripten_set_mousemove_callback("#screen", this, true, &OnMouseMove);
-  emscripten_set_click_callback("#screen", this, true, &OnClick);
+  // Bubbling, not capturing: a focused control (a button's Space and Enter, a list's arrows, the
+  // formula field) keeps its own keys by stopping them on the way up.
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &OnKeyDown);
   open_ = true;
   layoutDirty_ = true;
   active = this;
@@ -158,9 +178,7 @@ bool CanvasPresenter::Open(const PresenterSettings&, std::string& why) {
 
 void CanvasPresenter::Close() {
   if (!open_) return;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-  emscripten_set_mousemove_callback("#screen", nullptr, true, nullptr);
-  emscripten_set_click_callback("#screen", nullptr, true, nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
   open_ = false;
   if (active == this) active = nullptr;
 }
@@ -227,7 +245,24 @@ void CanvasPresenter::Draw(bool whole) {
 }
 
 void CanvasPresenter::SetStatus(const PlayerStatus& status) {
+  // Going back to the script ends the explorer's run; that end is no end for the person.
+  if (backToScript_) return;
+  lastStatus_ = status;
   page_status(status.text.c_str(), StateJson(status).c_str());
+}
+
+void CanvasPresenter::BackToScript() {
+  if (backToScript_ || !open_) return;
+  backToScript_ = true;
+  InputEvent close;
+  close.kind = InputEvent::Kind::Close;
+  Push(close);
+}
+
+bool CanvasPresenter::TakeBackToScript() {
+  const bool asked = backToScript_;
+  backToScript_ = false;
+  return asked;
 }
 
 void CanvasPresenter::Wait(PlayerTime deadline, const PlayerClock& clock, std::vector<InputEvent>& input) {
@@ -263,6 +298,36 @@ EMSCRIPTEN_KEEPALIVE int PagePress(const char* word) {
   event.key = steps[0].key;
   active->Push(event);
   return 1;
+}
+
+// A tap or the pointer over the picture, at (x, y) as shares of its width and height: a move
+// (kind 0) places the cursor, a click (kind 1) enlarges or traces there.
+EMSCRIPTEN_KEEPALIVE void PagePointer(int kind, double x, double y) {
+  if (!active) return;
+  InputEvent event;
+  event.kind = kind == 1 ? InputEvent::Kind::PointerClick : InputEvent::Kind::PointerMove;
+  event.x = x;
+  event.y = y;
+  active->Push(event);
+}
+
+// Keys as --keys words, typed one after the other (the formula field: "e \"y = x\" enter").
+EMSCRIPTEN_KEEPALIVE int PageType(const char* script) {
+  std::vector<KeyStep> steps;
+  std::string error;
+  if (!active || !ParseKeyScript(script, steps, error)) return 0;
+  for (const KeyStep& step : steps) {
+    if (step.IsWait()) continue;
+    InputEvent event;
+    event.kind = InputEvent::Kind::Key;
+    event.key = step.key;
+    active->Push(event);
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void PageBackToScript() {
+  if (active && active->Exploring()) active->BackToScript();
 }
 
 EMSCRIPTEN_KEEPALIVE void PageResize(int width, int height) {

@@ -18,7 +18,8 @@
 // on the canvas with putImageData. Nothing is drawn when nothing changed.
 //
 // Buttons send the player's keys by their --keys names (PagePress("space")), so a button and its
-// key can never mean different things.
+// key can never mean different things. The pointer and taps come from the page's script
+// (PagePointer), which tells a tap that places the cursor from a second one that enlarges.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,15 @@ class CanvasPresenter : public Presenter {
   // The room the page gives the picture, in device pixels; the picture is fitted again at once.
   void Resize(int width, int height);
 
+  // Explore mode as the last status said.
+  bool Exploring() const { return lastStatus_.exploring && !lastStatus_.ended; }
+  const PlayerStatus& LastStatus() const { return lastStatus_; }
+  // Ends the explorer's run (as a quit would, but said to nobody) so that the page can play the
+  // script again from where it was left; TakeBackToScript tells the page's entry, once.
+  void BackToScript();
+  bool TakeBackToScript();
+  bool BackToScriptAsked() const { return backToScript_; }
+
  private:
   void Draw(bool whole);
 
@@ -66,6 +76,8 @@ class CanvasPresenter : public Presenter {
   PictureRect box_;      // the canvas size in device pixels (x, y unused)
   bool layoutDirty_ = true;
   PlayerTime lastYield_{};
+  PlayerStatus lastStatus_;
+  bool backToScript_ = false;
 };
 
 // The presenter that the page's event handlers and buttons reach (null while none is open).

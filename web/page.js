@@ -1,10 +1,16 @@
 // The page around the module: fits the picture to the window, draws what the canvas presenter
-// hands over, shows the status and messages, and turns buttons into the player's keys. The
-// module does the rest (web/canvas_presenter.cpp calls the hooks in `page` below).
+// hands over, shows the status and messages, turns buttons, taps and the pointer into the
+// player's input, and tells assistive technology what is on show. The module does the rest
+// (web/canvas_presenter.cpp calls the hooks in `page` below).
+//
+// Keys: the module reads them on the window as they bubble up, so a focused control keeps its
+// own (a button's Space and Enter, a list's arrows, the formula field's typing) by stopping them;
+// Tab and Shift+Tab are left to the browser.
 //
 // For scripts and tests, window.demoPage offers:
 //   screen()        the emulated screen in its own pixels: {width, height, t, indices, palette}
-//   state()         the last state, as in <output id="demo-state">
+//   state()         the last state, as in <div id="demo-state"> (hidden, and hidden from readers)
+//   link()          the address of the moment on show, as the Link button copies it
 //   firstPictureMs  when the first picture was put on the canvas (ms since the page's start)
 'use strict';
 
@@ -12,34 +18,93 @@
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
   const context = canvas.getContext('2d');
-  const query = new URLSearchParams(location.search);
   let module = null;
   let lastState = null;
   let firstPictureMs = null;
 
-  // The controls show what the URL asked for (the module reports values that did not read).
-  for (const name of ['program', 'adapter', 'phosphor']) {
-    const value = query.get(name);
-    const select = $(name);
-    if (value && [...select.options].some((o) => o.value === value)) select.value = value;
-  }
+  // ---- the controls follow what plays ---------------------------------------------------------
+
   const showPhosphor = () => { $('phosphor-choice').hidden = $('adapter').value !== 'hercules'; };
+  const query = new URLSearchParams(location.search);
+  const phosphor = (query.get('phosphor') || '').toLowerCase();
+  if ([...$('phosphor').options].some((o) => o.value === phosphor)) $('phosphor').value = phosphor;
   showPhosphor();
   for (const name of ['program', 'adapter', 'phosphor']) {
     $(name).addEventListener('change', () => {
       const next = new URLSearchParams(location.search);
       next.set(name, $(name).value);
       next.delete('start-at');
+      if (name === 'program') {
+        for (const f of ['curve', 'polar', 'parametric', 'range', 'fit-step', 'step', 'equation', 'field-window', 'keys']) next.delete(f);
+      }
       if (name !== 'phosphor' && $('adapter').value !== 'hercules') next.delete('phosphor');
       location.search = next.toString();
     });
   }
 
+  // ---- screen readers: one polite live region -------------------------------------------------
+
+  const announce = (text) => {
+    // The same words twice in a row are still read: the region is emptied first.
+    const region = $('announce');
+    region.textContent = '';
+    setTimeout(() => { region.textContent = text; }, 30);
+  };
+  let readoutTimer = 0;
+  let personMoved = false;
+
+  const canvasName = (s) => {
+    if (s.exploring) {
+      let name = `${s.program}, explore mode`;
+      if (s.level >= 0) name += `, level ${s.level}`;
+      if (s.readout) name += `, cursor at ${s.readout}`;
+      return name;
+    }
+    if (s.scene > 0) return `${s.program}, scene ${s.scene} of ${s.scenes}: ${s.title}${s.ended ? ', ended' : ''}`;
+    return `${s.program}, ${s.ended ? 'ended' : 'starting'}`;
+  };
+
+  const stateChanged = (s, before) => {
+    canvas.setAttribute('aria-label', canvasName(s));
+    $('program').value = s.program;
+    if ([...$('adapter').options].some((o) => o.value === s.adapter)) $('adapter').value = s.adapter;
+    showPhosphor();
+    $('play').textContent = s.ended ? 'again' : s.paused ? 'play' : 'pause';
+    const exploring = s.exploring && !s.ended;
+    const wasExploring = before && before.exploring && !before.ended;
+    if (exploring !== wasExploring || !before) {
+      const focusWasOn = document.activeElement;
+      $('explore-controls').hidden = !exploring;
+      $('explore').hidden = exploring;
+      for (const key of ['left', 'right', 'minus', 'plus']) document.querySelector(`#controls [data-key="${key}"]`).hidden = exploring;
+      $('play').hidden = exploring;
+      if (exploring && (focusWasOn === $('explore') || focusWasOn === $('play'))) $('back').focus();
+      if (!exploring && before && focusWasOn === $('back')) $('explore').focus();
+    }
+    $('screens').hidden = s.program !== 'lintarshow';
+    $('clear').hidden = s.program !== 'torvashow';
+    $('enlarge').textContent = s.program === 'torvashow' ? 'trace' : 'enlarge';
+    if (!before) return;
+    if (s.ended && !before.ended) return announce('ended');
+    if (exploring && !wasExploring) return announce(`explore mode${s.readout ? `, cursor at ${s.readout}` : ''}`);
+    if (!exploring && wasExploring) return announce('back to the script');
+    if (!exploring && s.scene !== before.scene && s.scene > 0) announce(`scene ${s.scene} of ${s.scenes}: ${s.title}`);
+    if (!exploring && s.paused !== before.paused) announce(s.paused ? 'paused' : 'playing');
+    if (exploring && s.message && s.messageSerial !== before.messageSerial) announce(s.message);
+    // The readout when the person stops moving the cursor, not at every step.
+    if (exploring && personMoved && s.readout !== before.readout) {
+      clearTimeout(readoutTimer);
+      readoutTimer = setTimeout(() => { personMoved = false; announce(`cursor at ${lastState.readout}`); }, 700);
+    }
+  };
+
+  // ---- the picture ----------------------------------------------------------------------------
+
   // The room the picture has: the window less the bars above and below it.
   const fit = () => {
     if (!module) return;
     const stage = $('stage').getBoundingClientRect();
-    const below = $('status').offsetHeight + $('controls').offsetHeight + 24;
+    const below = $('status').offsetHeight + $('controls').offsetHeight + $('explore-controls').offsetHeight + 24;
     const wCss = Math.max(160, document.documentElement.clientWidth - 16);
     const hCss = Math.max(120, window.innerHeight - stage.top - below);
     const ratio = window.devicePixelRatio || 1;
@@ -56,6 +121,16 @@
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   };
 
+  // A person's click or key press just now, in this page: what a download needs. Keys from the
+  // address are no person, so they never start a download (nor does an activation the browser
+  // carries over from the page before).
+  let lastPersonInput = -Infinity;
+  for (const type of ['keydown', 'pointerdown', 'click']) {
+    window.addEventListener(type, (e) => { if (e.isTrusted) lastPersonInput = performance.now(); }, true);
+  }
+  const byPerson = () => performance.now() - lastPersonInput < 1000 &&
+    (!navigator.userActivation || navigator.userActivation.isActive);
+
   const page = {
     opened(m) {
       module = m;
@@ -68,9 +143,10 @@
     },
     status(text, json) {
       $('status').textContent = text;
-      $('demo-state').value = json;
+      $('demo-state').textContent = json;
+      const before = lastState;
       lastState = JSON.parse(json);
-      $('play').textContent = lastState.ended ? 'again' : lastState.paused ? 'play' : 'pause';
+      stateChanged(lastState, before);
     },
     canvasSize(w, h) {
       const ratio = window.devicePixelRatio || 1;
@@ -98,15 +174,24 @@
         bar.appendChild(tick);
       }
     },
-    // The player's screenshot key: the screen on show, offered as a download of that name.
+    // The player's screenshot key: the screen on show, offered as a download of that name; false
+    // (and a message) when no person asked for it.
     screenshot(name) {
+      if (!byPerson()) {
+        refusedShots++;
+        if (refusedShots === 1) page.message('keys: a screenshot from the address is not saved: press s or use Save PNG');
+        return false;
+      }
       savePng(name);
+      return true;
     },
     toggleFullscreen() {
       if (document.fullscreenElement) document.exitFullscreen();
       else $('frame').requestFullscreen?.().catch(() => {});
     },
+    link() { copyLink(); },
   };
+  let refusedShots = 0;
 
   // The emulated screen as the module holds it (see web/page_screen.cpp for the layout).
   const screen = () => {
@@ -118,20 +203,42 @@
     return { width, height, t: heap32[view + 6], indices, palette };
   };
 
+  // The screen on show as the native snapshot writes it (an indexed PNG, web/page_screen.cpp),
+  // named for the time on show as the s key names it.
   const savePng = (name) => {
-    const s = screen();
-    const image = new ImageData(s.width, s.height);
-    for (let i = 0; i < s.indices.length; i++) {
-      const c = s.indices[i] * 3;
-      image.data.set([s.palette[c], s.palette[c + 1], s.palette[c + 2], 255], i * 4);
-    }
-    const off = document.createElement('canvas');
-    off.width = s.width;
-    off.height = s.height;
-    off.getContext('2d').putImageData(image, 0, 0);
-    const st = lastState || { program: 'demo', adapter: 'ega' };
-    off.toBlob((blob) => download(blob, name || `${st.program}-${st.adapter}-${s.t}ms.png`), 'image/png');
+    const at = module._PageSnapshotPng();
+    if (!at) return page.message(`Save PNG: ${module.UTF8ToString(module._PageSnapshotError())}`);
+    const bytes = module.HEAPU8.slice(at, at + module._PageSnapshotSize());
+    const st = lastState || { program: 'demo', adapter: 'ega', t: 0 };
+    download(new Blob([bytes], { type: 'image/png' }), name || `${st.program}-${st.adapter}-${st.t}ms.png`);
   };
+
+  // ---- a link to this moment ------------------------------------------------------------------
+
+  const linkAddress = () => {
+    const q = module.UTF8ToString(module._PageLinkQuery());
+    return `${location.origin}${location.pathname}?${q}`;
+  };
+  const copyLink = async () => {
+    if (!module) return;
+    const address = linkAddress();
+    const shown = $('link-text');
+    shown.href = address;
+    shown.textContent = address;
+    $('link-line').hidden = false;
+    let said = 'link to this moment';
+    if (module._PageLinkMissesPointer()) said += ' (the pointer\'s moves are not in it: keys and buttons are)';
+    try {
+      await navigator.clipboard.writeText(address);
+      said += ' copied';
+    } catch (e) {
+      said += ' (select it to copy)';
+    }
+    $('link-said').textContent = `${said}:`;
+    announce(said);
+  };
+
+  // ---- the recording --------------------------------------------------------------------------
 
   // The recording runs in a second instance of the module, so the run on show goes on undisturbed.
   let recorder = null;
@@ -152,31 +259,115 @@
     } finally {
       button.disabled = false;
       button.textContent = 'Save GIF';
+      button.focus();
     }
   };
 
+  // ---- buttons, keys, taps --------------------------------------------------------------------
+
+  const press = (word) => module && module.ccall('PagePress', 'number', ['string'], [word]);
   for (const button of document.querySelectorAll('button[data-key]')) {
-    button.addEventListener('click', () => module && module.ccall('PagePress', 'number', ['string'], [button.dataset.key]));
+    button.addEventListener('click', () => press(button.dataset.key));
   }
+  // A focused button keeps the focus, and its own Space and Enter press it (and only it).
   for (const button of document.querySelectorAll('button')) {
-    // Clicked or tapped, a button gives the focus back, so that Space and Enter go to the player
-    // and not to the button again; reached with Tab, it keeps the focus and its own Space and Enter.
-    button.addEventListener('click', (e) => { if (e.detail > 0) button.blur(); });
     button.addEventListener('keydown', (e) => { if (e.key === ' ' || e.key === 'Enter') e.stopPropagation(); });
   }
   // A focused list takes its own keys (the arrows choose in it).
   for (const s of document.querySelectorAll('select')) s.addEventListener('keydown', (e) => e.stopPropagation());
   $('fullscreen').addEventListener('click', () => page.toggleFullscreen());
+  $('link').addEventListener('click', () => copyLink());
   $('save-png').addEventListener('click', () => module && savePng(''));
   $('save-gif').addEventListener('click', () => module && saveGif());
-  // The selects keep no focus once used, so the player's keys reach the page again.
-  for (const s of document.querySelectorAll('select')) s.addEventListener('change', () => s.blur());
+  $('back').addEventListener('click', () => module && module._PageBackToScript());
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+
+  // The pointer over the picture moves the cursor and a click enlarges; by touch a tap places the
+  // cursor and a second tap on the same place (within a few pixels) enlarges or traces.
+  const share = (e) => {
+    const r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) / r.width, (e.clientY - r.top) / r.height];
+  };
+  let lastTap = null;
+  let touching = false;
+  canvas.addEventListener('pointerdown', (e) => { touching = e.pointerType !== 'mouse'; });
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerType !== 'mouse' || !module) return;
+    personMoved = true;
+    module._PagePointer(0, ...share(e));
+  });
+  canvas.addEventListener('click', (e) => {
+    if (!module) return;
+    const [x, y] = share(e);
+    personMoved = true;
+    if (!touching) return module._PagePointer(1, x, y);
+    const r = canvas.getBoundingClientRect();
+    const near = lastTap && Math.hypot((x - lastTap[0]) * r.width, (y - lastTap[1]) * r.height) <= 12;
+    if (near) {
+      lastTap = null;
+      module._PagePointer(1, x, y);
+    } else {
+      lastTap = [x, y];
+      module._PagePointer(0, x, y);
+    }
+  });
+  window.addEventListener('keydown', (e) => {
+    if (e.key.startsWith('Arrow') && lastState && lastState.exploring) personMoved = true;
+  }, true);
+
+  // ---- the formula field: what e does in explore mode -----------------------------------------
+
+  // Each program keeps its own ten: a curve means nothing to the field of an equation.
+  const programName = (query.get('program') || '').toLowerCase() === 'torvashow' ? 'torvashow' : 'lintarshow';
+  const historyKey = `formulas-${programName}`;
+  const history = [];
+  let recalled = -1;
+  const field = $('formula');
+  field.placeholder = programName === 'torvashow' ? 'dy/dx = sin(x + y)' : 'y = sin(x)*x';
+  try {
+    history.push(...JSON.parse(localStorage.getItem(historyKey) || '[]').slice(-10));
+  } catch (e) { /* a private window keeps none */ }
+  field.addEventListener('keydown', (e) => {
+    e.stopPropagation();  // typing goes to the field, not to the player
+    if (e.key !== 'ArrowUp' && e.key !== 'ArrowDown') return;
+    e.preventDefault();
+    if (!history.length) return;
+    recalled = recalled < 0 ? history.length : recalled;
+    recalled = Math.max(0, Math.min(history.length - 1, recalled + (e.key === 'ArrowUp' ? -1 : 1)));
+    field.value = history[recalled];
+  });
+  $('formula-form').addEventListener('submit', (e) => {
+    e.preventDefault();
+    const text = field.value.trim();
+    if (!module || !text) return;
+    if (!/^[\x20-\x7e]*$/.test(text) || text.includes('"')) {
+      page.message('formula: only plain characters can be typed, and no double quote');
+      return;
+    }
+    const keys = [];
+    if (!lastState || !lastState.exploring || lastState.ended) keys.push('x');
+    if (lastState && lastState.prompt) keys.push('escape');
+    keys.push('e', JSON.stringify(text), 'enter');
+    module.ccall('PageType', 'number', ['string'], [keys.join(' ')]);
+    const at = history.indexOf(text);
+    if (at >= 0) history.splice(at, 1);
+    history.push(text);
+    while (history.length > 10) history.shift();
+    recalled = -1;
+    try { localStorage.setItem(historyKey, JSON.stringify(history)); } catch (err) { /* none kept */ }
+  });
+
+  // ---- offline --------------------------------------------------------------------------------
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   window.demoPage = {
     screen: () => screen(),
     state: () => lastState,
+    link: () => linkAddress(),
     get firstPictureMs() { return firstPictureMs; },
   };
 

@@ -1,6 +1,9 @@
 #include "web/page_params.h"
 
+#include <cctype>
+
 #include "host/decimal_number.h"
+#include "host/formula_settings.h"
 #include "host/message_text.h"
 #include "host/option_values.h"
 #include "host/start_point.h"
@@ -36,11 +39,77 @@ std::string CommaSeparated(const ChoiceTable<T>& table) {
   return out;
 }
 
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+const FormulaOption* FormulaOptionNamed(std::string_view name) {
+  for (const FormulaOption& o : kFormulaOptions) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+// The command line's words for its options, as the page names its parameters: "--curve" is "curve".
+std::string PageWords(std::string text) {
+  for (const FormulaOption& o : kFormulaOptions) {
+    const std::string option = std::string("--") + o.name;
+    for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at)) {
+      const size_t after = at + option.size();
+      if (after < text.size() && (std::isalnum(static_cast<unsigned char>(text[after])) || text[after] == '-')) {
+        at = after;
+        continue;
+      }
+      text.erase(at, 2);
+    }
+  }
+  return text;
+}
+
 bool ReadSwitch(std::string_view text, bool& out) {
   if (text == "1") out = true;
   else if (text == "0") out = false;
   else return false;
   return true;
+}
+
+// The formulas of the address, read as the command line reads its options: the program must take
+// their kind, and an error keeps the formula's line with the caret under its place.
+void ReadPageFormulas(PageParams& p, const FormulaOptionValues& values,
+                      const std::vector<std::pair<std::string, std::string>>& given) {
+  if (given.empty()) return;
+  // Which kinds each program takes (their ProgramInfo, which this reader does not link).
+  const struct {
+    bool curves, equation;
+  } info{p.program == "lintarshow", p.program == "torvashow"};
+  std::string refused;
+  for (const auto& [name, value] : given) {
+    const FormulaOption* o = FormulaOptionNamed(name);
+    if ((o->kind == FormulaOption::Curves && !info.curves) || (o->kind == FormulaOption::Equation && !info.equation)) {
+      if (refused.empty()) refused = name;
+    }
+  }
+  if (!refused.empty()) {
+    p.messages.push_back(refused + ": " + p.program + " takes " +
+                         (info.curves ? "curve, polar, parametric, range, fit-step and step"
+                                      : "equation and field-window") +
+                         "; playing the script");
+    return;
+  }
+  std::string error;
+  if (!ReadFormulaOptions(values, p.settings, error)) {
+    error = PageWords(error);
+    const size_t line = error.find('\n');
+    error.insert(line == std::string::npos ? error.size() : line, "; playing the script");
+    p.messages.push_back(error);
+    return;
+  }
+  p.formulas = given;
 }
 
 }  // namespace
@@ -70,6 +139,8 @@ PageParams ReadPageParams(std::string_view query) {
                  const std::string& fallback) {
     p.messages.push_back(name + ": " + Quoted(value) + " is not " + expected + "; using " + fallback);
   };
+  FormulaOptionValues formulaValues;
+  std::vector<std::pair<std::string, std::string>> formulaGiven;
   while (!query.empty()) {
     size_t amp = query.find('&');
     std::string_view pair = query.substr(0, amp);
@@ -80,8 +151,12 @@ PageParams ReadPageParams(std::string_view query) {
     std::string value = eq == std::string_view::npos ? std::string() : DecodeQueryText(pair.substr(eq + 1));
     Settings& s = p.settings;
 
-    if (name == "program") {
-      if (value == "lintarshow" || value == "torvashow") p.program = value;
+    if (const FormulaOption* option = FormulaOptionNamed(name)) {
+      (formulaValues.*option->values).push_back(value);
+      formulaGiven.emplace_back(name, value);
+    } else if (name == "program") {
+      if (SameInAnyCase(value, "lintarshow")) p.program = "lintarshow";
+      else if (SameInAnyCase(value, "torvashow")) p.program = "torvashow";
       else bad(name, value, "lintarshow or torvashow", "lintarshow");
     } else if (name == "adapter") {
       if (!ReadChoice(AdapterChoices(), value, s.adapter)) {
@@ -124,12 +199,14 @@ PageParams ReadPageParams(std::string_view query) {
         s.keys.clear();
         // The parser speaks of the command-line option; the page names its parameter.
         if (error.rfind("--keys: ", 0) == 0) error.erase(0, 8);
-        p.messages.push_back("keys: " + error + "; using no keys");
+        p.messages.push_back("keys: " + Escaped(error) + "; using no keys");
       }
     } else {
-      p.messages.push_back("unknown parameter " + Quoted(name) +
-                           " (known: program, adapter, phosphor, speed, start-at, paused, explore, keys)");
+      std::string known = "program, adapter, phosphor, speed, start-at, paused, explore, keys";
+      for (const FormulaOption& o : kFormulaOptions) known += std::string(", ") + o.name;
+      p.messages.push_back("unknown parameter " + Quoted(name) + " (known: " + known + ")");
     }
   }
+  ReadPageFormulas(p, formulaValues, formulaGiven);
   return p;
 }

@@ -8,7 +8,9 @@
 //
 // Parameters: program (lintarshow, torvashow), adapter and phosphor (the names of --adapter and
 // --phosphor, in any case: host/option_values.h), speed (0.01 to 10000, as --speed), start-at (a
-// scene number or a time: 4, 41.5s, 41500ms), paused=1, explore=1 (0 or 1), keys (as --keys). A
+// scene number or a time: 4, 41.5s, 41500ms), paused=1, explore=1 (0 or 1), keys (as --keys), and
+// the formulas of the program's --curve, --polar, --parametric, --range, --fit-step, --step,
+// --equation and --field-window under the same names without "--" (host/formula_settings.h). A
 // value that does not read leaves its parameter at the default and adds one message naming the
 // parameter, the value (quoted, control bytes escaped) and the default; an unknown parameter is
 // named too. The text is taken as a browser sends it: '+' is a space and %XX a byte.
@@ -16,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/settings.h"
@@ -23,7 +26,9 @@
 struct PageParams {
   std::string program = "lintarshow";
   Settings settings;  // paused=1 is settings.startPaused: start as if Space had been pressed at once
-  std::vector<std::string> messages;
+  std::vector<std::string> messages;  // a formula's error takes three lines: the reason, the formula, a caret
+  // The formula parameters (curve, polar, ... field-window) as given, in order, once they read.
+  std::vector<std::pair<std::string, std::string>> formulas;
 };
 
 PageParams ReadPageParams(std::string_view query);

@@ -4,12 +4,15 @@
 //
 // Usage (page.js):
 //   const p = Module._PageScreen();   // -> {width, height, indices ptr, palette ptr (r,g,b bytes), colours}
+//   const at = Module._PageSnapshotPng(), n = Module._PageSnapshotSize();   // the screen as a snapshot PNG
 #include <emscripten.h>
 
 #include <cstdint>
 
 #include "displaykit/graphics/machine.h"
+#include "host/file_sink.h"
 #include "host/picture_scaling.h"
+#include "host/png_writer.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ struct ScreenView {
   int64_t timeMs;
 };
 ScreenView view;
+MemorySink snapshot;
+std::string snapshotError;
 
 }  // namespace
 
@@ -40,3 +45,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const ScreenView* PageScreen() {
                     static_cast<int32_t>(screen.palette.size()), machine.timeMs};
   return &view;
 }
+
+// The screen on show as the native snapshot writes it: an indexed PNG in the screen's own pixels
+// and colours; null with PageSnapshotError when it cannot be written.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* PageSnapshotPng() {
+  CapturePicture(machine, screen);
+  snapshot = MemorySink{};
+  snapshotError.clear();
+  if (!WriteIndexedPng(snapshot, {screen.width, screen.height, screen.indices, screen.palette}, snapshotError)) {
+    return nullptr;
+  }
+  return reinterpret_cast<const uint8_t*>(snapshot.bytes.data());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int PageSnapshotSize() { return static_cast<int>(snapshot.bytes.size()); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* PageSnapshotError() { return snapshotError.c_str(); }

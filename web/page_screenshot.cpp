@@ -1,18 +1,19 @@
 // The screenshot key in the page: there is no current directory to write into, so the screen
 // on show is offered as a download under the name a native screenshot would take (the browser
-// keeps files of the same name apart itself). The page encodes the PNG from the emulated screen
-// in its own pixels and colours, as the native snapshot format holds it.
+// keeps files of the same name apart itself), in the native snapshot's bytes (web/page_screen.cpp).
+// A download needs a person: keys from the address take no screenshot, and say so.
 #include <emscripten.h>
 
 #include "host/screenshot.h"
 
 namespace {
-EM_JS(void, page_screenshot, (const char* name), { Module.page.screenshot(UTF8ToString(name)); });
+EM_JS(bool, page_screenshot, (const char* name), { return Module.page.screenshot(UTF8ToString(name)); });
 }  // namespace
 
 bool SaveScreenshot(const Picture&, const std::string& program, const std::string& adapter, int64_t ms,
-                    std::string& name, std::string&, const std::string&) {
+                    std::string& name, std::string& error, const std::string&) {
   name = ScreenshotName(program, adapter, ms, 1);
-  page_screenshot(name.c_str());
-  return true;
+  if (page_screenshot(name.c_str())) return true;
+  error = "no screenshot from the address's keys";
+  return false;
 }

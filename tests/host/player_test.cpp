@@ -222,7 +222,47 @@ TEST_F(PlayerTest, PacesEveryAdvanceAgainstTheClockAtItsSpeed) {
   EXPECT_EQ(outputs.exitTime, 5500);
   EXPECT_EQ(p.closes, 1);
   EXPECT_EQ(starts, 2);  // the survey and the run
-  EXPECT_EQ(p.statuses.back().text, "test \u00b7 EGA 80\u00d725 text \u00b7 scene 3/3 \u00b7 0:05/0:05 \u00b7 \u00d72");
+  EXPECT_EQ(p.statuses.back().text,
+            "test \u00b7 EGA 80\u00d725 text \u00b7 scene 3/3 \u00b7 0:05/0:05 \u00b7 \u00d72 \u00b7 ended");
+}
+
+// The last status says where the run ended, even when no screen could be shown in time (every
+// advance overdue at a great speed) and when the person quits: the page shows it as it stands.
+TEST_F(PlayerTest, TheLastStatusSaysWhereTheRunEnded) {
+  // Showing takes 100 ms of the clock: at 10000 times the speed every screen is over before it is up.
+  struct SlowPresenter : FakePresenter {
+    using FakePresenter::FakePresenter;
+    void Show(const Picture& pic, const Overlay& o) override {
+      FakePresenter::Show(pic, o);
+      clock.now += milliseconds(100);
+    }
+  };
+  {
+    settings.speed = 10000;
+    SlowPresenter p(clock);
+    EXPECT_EQ(Play(&p), 0);
+    ASSERT_FALSE(p.statuses.empty());
+    const PlayerStatus& last = p.statuses.back();
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(last.t, 5500);
+    EXPECT_EQ(last.scene, 3);
+    EXPECT_EQ(last.title, "Three");
+    EXPECT_EQ(last.speed, 10000);
+    EXPECT_NE(last.text.find("scene 3/3 \u00b7 0:05/0:05"), std::string::npos) << last.text;
+  }
+  {
+    SetUp();
+    settings.speed = 1;
+    FakePresenter p(clock);
+    p.Press(milliseconds(2500), CharKey('q'));
+    EXPECT_EQ(Play(&p), 0);
+    const PlayerStatus& last = p.statuses.back();
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(last.t, 2500);
+    EXPECT_EQ(last.scene, 2);
+    EXPECT_EQ(last.title, "Two");
+    EXPECT_NE(last.text.find("ended"), std::string::npos) << last.text;
+  }
 }
 
 TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
@@ -383,6 +423,30 @@ TEST_F(PlayerTest, KeysArrivingTogetherWaitForTheExplorer) {
   }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(explorerKeys, (std::vector<KeyPress>{CharKey('e'), CharKey('s'), CharKey('q'), KeyPress{Key::Enter}}));
+}
+
+// Explore mode taken from the script keeps what leads back to it: the moment the script was left
+// and the keys the explorer was given (not the player's own: a screenshot, a quit).
+TEST_F(PlayerTest, ExploreModeRecordsWhereItWasTakenAndItsKeys) {
+  const ProgramInfo explorer{"test", "explorer", &ThreeScenes, &ResetThreeScenes, &PromptingExplorer};
+  FakePresenter p(clock);
+  p.Press(milliseconds(2500), CharKey('x'));
+  p.Press(milliseconds(2600), KeyPress{Key::Right, 0, true});
+  p.Press(milliseconds(2700), CharKey('e'));
+  p.Press(milliseconds(2800), CharKey('q'));  // typed into the prompt
+  p.Press(milliseconds(2900), KeyPress{Key::Enter});
+  p.Press(milliseconds(3000), CharKey('h'));  // the player's help: not the explorer's
+  p.Press(milliseconds(3100), CharKey('q'));
+  Player player(explorer, settings, &p, &clock);
+  try {
+    player.Play(gate);
+  } catch (const TestEnded&) {
+  }
+  EXPECT_TRUE(player.Explored().fromScript);
+  EXPECT_EQ(player.Explored().leftAtMs, 2500);
+  EXPECT_EQ(player.Explored().keys, (std::vector<KeyPress>{KeyPress{Key::Right, 0, true}, CharKey('e'), CharKey('q'),
+                                                           KeyPress{Key::Enter}}));
+  EXPECT_FALSE(player.Explored().pointerUsed);
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {

@@ -69,25 +69,25 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-const state = () => page.evaluate(() => {
+const state = (p = page) => p.evaluate(() => {
   const text = document.getElementById('demo-state').textContent;
   return text ? JSON.parse(text) : null;
 });
 
-async function waitForState(predicate, what, timeoutMs = 15000) {
+async function waitForState(predicate, what, timeoutMs = 15000, p = page) {
   const start = Date.now();
   let last = null;
   while (Date.now() - start < timeoutMs) {
-    last = await state();
+    last = await state(p);
     if (last && predicate(last)) return last;
     await new Promise((r) => setTimeout(r, 20));
   }
   assert.fail(`${what}: the page did not get there; last state ${JSON.stringify(last)}`);
 }
 
-async function open(query) {
-  await page.goto(`${base}index.html?${query}`);
-  await page.waitForFunction(() => window.demoPage && window.demoPage.state());
+async function open(query, p = page) {
+  await p.goto(`${base}index.html?${query}`);
+  await p.waitForFunction(() => window.demoPage && window.demoPage.state());
 }
 
 // A snapshot of the native program (an indexed PNG in the screen's own colours) as RGB bytes.
@@ -113,8 +113,8 @@ function nativeSnapshots(program, adapter) {
 const finalSnapshot = (dir) => path.join(dir, fs.readdirSync(dir).find((f) => /^\d+-\d+ms-final\.png$/.test(f)));
 
 // The first pixel where the page's screen and the native picture differ, or null.
-async function compareScreen(expected) {
-  const screen = await page.evaluate(() => {
+async function compareScreen(expected, p = page) {
+  const screen = await p.evaluate(() => {
     const s = window.demoPage.screen();
     return { width: s.width, height: s.height, t: s.t, indices: Array.from(s.indices), palette: Array.from(s.palette) };
   });
@@ -177,6 +177,10 @@ test('keys and buttons: Space pauses and resumes, Right goes to the next scene, 
   await waitForState((s) => !s.paused, 'playing again');
   await page.click('button[data-key="right"]');
   await waitForState((s) => s.scene === 3, 'scene 3 after the next-scene button');
+  // A clicked button keeps the focus, as on any page (its Space and Enter press it again); the
+  // rest of this walk gives its keys to the player.
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.key), 'right');
+  await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('+');
   await waitForState((s) => s.speed === 2, 'twice as fast');
   assert.match(await page.$eval('#status', (e) => e.textContent), / · ×2$/);
@@ -200,11 +204,11 @@ test('explore mode in the page: keys from the address, then from the keyboard, a
   await page.keyboard.press('Backspace');
   await page.waitForFunction(() => /explore · level 1 · /.test(document.getElementById('status').textContent),
     { timeout: 5000 });
-  // Tab from the script takes the controls where it stands.
+  // x from the script takes the controls where it stands (Tab moves the focus on a page).
   await open('program=torvashow&adapter=cga&start-at=6');
   await waitForState((s) => s.scene === 6 && !s.exploring, 'torvashow scene 6');
-  await page.keyboard.press('Tab');
-  await waitForState((s) => s.exploring, 'exploring after Tab');
+  await page.keyboard.press('x');
+  await waitForState((s) => s.exploring, 'exploring after x');
 });
 
 test('a bad URL value shows a message and plays the default', async () => {
@@ -313,4 +317,442 @@ test('the page as a person sees it (screenshot for the README)', async () => {
   await page.screenshot({ path: path.join(out, 'page.png') });
   const size = fs.statSync(path.join(out, 'page.png')).size;
   assert.ok(size > 10000, 'the screenshot is a real picture');
+});
+
+// ---- the second round: keyboard, touch, screen readers, formulas, links, sync, offline ---------
+
+// The screen of a page as plain arrays, to compare two pages with each other.
+const screenOf = (p) => p.evaluate(() => {
+  const s = window.demoPage.screen();
+  return { width: s.width, height: s.height, indices: Array.from(s.indices), palette: Array.from(s.palette) };
+});
+const sameScreen = (a, b) => a.width === b.width && a.height === b.height &&
+  a.indices.every((v, i) => a.palette.slice(v * 3, v * 3 + 3).join() === b.palette.slice(b.indices[i] * 3, b.indices[i] * 3 + 3).join());
+
+// Waits until the page's screen equals `expected` (keys from an address take their steps first).
+async function waitForScreen(p, expected, what, timeoutMs = 20000) {
+  const start = Date.now();
+  while (Date.now() - start < timeoutMs) {
+    if (sameScreen(await screenOf(p), expected)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what}: the screen never became the expected one`);
+}
+
+const messagesOf = (p = page) => p.$$eval('#messages li', (items) => items.map((li) => li.textContent));
+const focused = () => page.evaluate(() => {
+  const e = document.activeElement;
+  const style = getComputedStyle(e);
+  return { id: e.id, tag: e.tagName, key: e.dataset ? e.dataset.key : undefined, text: e.textContent.trim(),
+    outline: `${style.outlineStyle} ${style.outlineWidth}` };
+});
+
+// Presses Tab until the focus is on the element `selector`; returns how many presses it took.
+async function tabTo(selector, most = 40) {
+  for (let i = 1; i <= most; i++) {
+    await page.keyboard.press('Tab');
+    if (await page.evaluate((sel) => document.activeElement === document.querySelector(sel), selector)) return i;
+  }
+  assert.fail(`Tab never reached ${selector}`);
+}
+
+test('keyboard alone: Tab walks the controls, Enter presses them, x and Escape go to explore mode and back', async () => {
+  await open('program=lintarshow&adapter=ega&start-at=3');
+  await waitForState((s) => s.scene === 3 && !s.paused, 'scene 3 playing');
+  // Tab and Shift+Tab move the focus through the page's controls, in order, and leave the run as it is.
+  const order = [];
+  for (let i = 0; i < 6; i++) {
+    await page.keyboard.press('Tab');
+    const f = await focused();
+    order.push(f.id || f.key || f.tag);
+    assert.match(f.outline, /^solid [3-9]/, `a visible focus ring on ${order[i]}`);
+  }
+  assert.deepEqual(order.slice(0, 4), ['program', 'adapter', 'left', 'play']);
+  assert.equal((await state()).exploring, false, 'Tab does not take the controls');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal((await focused()).key, 'right', 'Shift+Tab goes back');
+  // Enter on the pause button pauses; the button keeps the focus, and Enter again resumes.
+  await tabTo('#play');
+  await page.keyboard.press('Enter');
+  await waitForState((s) => s.paused, 'paused by Enter on the button');
+  assert.equal((await focused()).id, 'play', 'the button keeps the focus');
+  await page.keyboard.press('Enter');
+  await waitForState((s) => !s.paused, 'playing again');
+  await page.keyboard.press('Enter');
+  const left = await waitForState((s) => s.paused, 'paused where the controls are taken');
+  // The explore button, then the explore buttons; the focus goes to "back to the script".
+  await tabTo('#explore');
+  await page.keyboard.press('Enter');
+  await waitForState((s) => s.exploring, 'exploring after the explore button');
+  assert.equal((await focused()).id, 'back', 'the focus moves to the explore controls');
+  assert.equal(await page.$eval('#explore-controls', (e) => e.hidden), false);
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => /explore · level 1 · \(/.test(document.getElementById('status').textContent));
+  // Enter on a focused explore button presses it: the two-curve screen.
+  await tabTo('#screens [data-key="5"]');
+  await page.keyboard.press('Enter');
+  await waitForState((s) => s.exploring && s.level === 1, 'the two-curve screen');
+  // Back to the script with the button: where it was left, playing.
+  await tabTo('#back');
+  await page.keyboard.press('Enter');
+  const back = await waitForState((s) => !s.exploring && s.scene === left.scene && s.t >= left.t, 'back to the script');
+  assert.ok(back.t - left.t < 3000, `the script goes on from ${left.t} ms (now ${back.t})`);
+  assert.equal((await focused()).id, 'explore', 'the focus is on the explore button again');
+  // And with the keys: x takes the controls, Escape gives them back.
+  await page.keyboard.press('x');
+  await waitForState((s) => s.exploring, 'exploring after x');
+  await page.keyboard.press('Escape');
+  await waitForState((s) => !s.exploring && !s.ended, 'back after Escape');
+  // The formula field is reached with Tab too, and Enter in it draws (as e does).
+  await tabTo('#formula');
+  await page.keyboard.type('y = x/2');
+  await page.keyboard.press('Enter');
+  await waitForState((s) => s.exploring && !s.prompt, 'the formula drawn in explore mode');
+  assert.equal(await page.$eval('#formula', (e) => e.value), 'y = x/2', 'the typing went to the field, not the player');
+});
+
+test('touch: the explore buttons, a tap that places the box, a second tap that enlarges, page text at 16 px', async () => {
+  const phone = await browser.newPage();
+  try {
+    await phone.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    await open('program=lintarshow&adapter=ega&start-at=3', phone);
+    await waitForState((s) => s.scene === 3, 'scene 3', 15000, phone);
+    await phone.tap('#explore');
+    await waitForState((s) => s.exploring && s.level === 1, 'exploring after a tap on explore', 15000, phone);
+    const visible = await phone.$$eval('#explore-controls button', (bs) => bs.filter((b) => b.offsetParent).map((b) => b.dataset.key || b.id));
+    assert.deepEqual(visible, ['backspace', 'home', '1', '2', '3', '4', '5', 'enter', 'back']);
+    // The readout and the status as page text, legible at this width.
+    const fontPx = await phone.$eval('#status', (e) => parseFloat(getComputedStyle(e).fontSize));
+    assert.ok(fontPx >= 16, `the status is ${fontPx} px`);
+    const box = await phone.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+    const before = await state(phone);
+    await phone.touchscreen.tap(box.x + box.w * 0.3, box.y + box.h * 0.4);
+    const placed = await waitForState((s) => s.readout !== before.readout, 'the box placed by a tap', 5000, phone);
+    assert.equal(placed.level, 1, 'one tap does not enlarge');
+    await phone.touchscreen.tap(box.x + box.w * 0.3, box.y + box.h * 0.4);
+    await waitForState((s) => s.level === 2, 'enlarged by a second tap on the same place', 10000, phone);
+    const status = await phone.$eval('#status', (e) => e.textContent);
+    assert.match(status, /explore · level 2 · \(/, 'the readout is in the page text');
+    await phone.tap('#explore-controls [data-key="backspace"]');
+    await waitForState((s) => s.level === 1, 'back to the parent frame', 10000, phone);
+    await phone.tap('#explore-controls [data-key="3"]');
+    await phone.tap('#explore-controls [data-key="home"]');
+    await waitForState((s) => s.level === 1, 'the top frame', 10000, phone);
+    await phone.tap('#back');
+    await waitForState((s) => !s.exploring && s.scene === 3, 'back to the script by touch', 10000, phone);
+    // torvashow has a clear button instead of the five screens.
+    await open('program=torvashow&adapter=ega&explore=1', phone);
+    await waitForState((s) => s.exploring, 'torvashow exploring', 15000, phone);
+    const torva = await phone.$$eval('#explore-controls button', (bs) => bs.filter((b) => b.offsetParent).map((b) => b.dataset.key || b.id));
+    assert.deepEqual(torva, ['backspace', 'home', 'c', 'enter', 'back']);
+  } finally {
+    await phone.close();
+  }
+});
+
+// The native program's picture of formulas of the command line in explore mode, as a person is
+// shown them (keys make a headless run explore; the one key only waits).
+function nativeFormulaSnapshot(program, args) {
+  const dir = fs.mkdtempSync(path.join(work, 'formula-'));
+  execFileSync(programs[program], ['--headless', '--adapter', 'ega', ...args, '--keys', 'wait:1', '--snapshots', dir],
+    { stdio: 'ignore' });
+  return readSnapshot(finalSnapshot(dir));
+}
+
+test('formulas from the address and from the formula field equal the native --curve and --equation pictures', async (t) => {
+  const cases = [
+    { program: 'lintarshow', query: 'curve=y+%3D+sin(x)*x', args: ['--curve', 'y = sin(x)*x'], field: 'y = sin(x)*x' },
+    { program: 'lintarshow', query: 'curve=y=x/3&curve=y=cos(2*x)&range=-2:4', args: ['--curve', 'y=x/3', '--curve', 'y=cos(2*x)', '--range', '-2:4'] },
+    { program: 'lintarshow', query: 'polar=r%3Dsin(3*t)', args: ['--polar', 'r=sin(3*t)'], field: 'r=sin(3*t)' },
+    { program: 'torvashow', query: 'equation=dy/dx+%3D+x+-+y', args: ['--equation', 'dy/dx = x - y'], field: 'dy/dx = x - y' },
+    { program: 'torvashow', query: 'equation=dy/dx=y*y-x&field-window=-2:2:-1:1', args: ['--equation', 'dy/dx=y*y-x', '--field-window', '-2:2:-1:1'] },
+  ];
+  for (const c of cases) {
+    await t.test(`${c.program} ${c.query}`, async () => {
+      const expected = nativeFormulaSnapshot(c.program, c.args);
+      await open(`program=${c.program}&adapter=ega&${c.query}`);
+      await waitForState((s) => s.exploring, 'the formulas on show');
+      assert.deepEqual(await messagesOf(), []);
+      await waitForScreen(page, { width: expected.width, height: expected.height, ...rgbAsIndexed(expected) }, c.query);
+      if (!c.field) return;
+      // The same formula typed into the field on the page (from the script: it takes the controls).
+      await open(`program=${c.program}&adapter=ega&start-at=2`);
+      await waitForState((s) => s.scene === 2, 'the script');
+      await page.click('#formula');
+      await page.keyboard.type(c.field);
+      await page.click('#draw');
+      await waitForState((s) => s.exploring && !s.prompt, 'the typed formula drawn');
+      await waitForScreen(page, { width: expected.width, height: expected.height, ...rgbAsIndexed(expected) }, `${c.field} typed`);
+    });
+  }
+  // An error shows the formula's line with a caret under its place, in page text, and the script plays.
+  await open('program=lintarshow&curve=y%3Dsin(x');
+  await waitForState((s) => s.scene >= 1 && !s.exploring, 'the script instead');
+  assert.deepEqual(await messagesOf(), ['curve: unexpected end at 8; playing the script\n  y=sin(x\n         ^']);
+  // The field recalls the last ten formulas with Up and Down.
+  await page.click('#formula');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.$eval('#formula', (e) => e.value), 'r=sin(3*t)');
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.$eval('#formula', (e) => e.value), 'y = sin(x)*x');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.$eval('#formula', (e) => e.value), 'r=sin(3*t)');
+});
+
+// A native snapshot (RGB) as the page's {indices, palette}: one palette entry per distinct colour.
+function rgbAsIndexed(snap) {
+  const palette = [];
+  const seen = new Map();
+  const indices = new Array(snap.width * snap.height);
+  for (let i = 0; i < indices.length; i++) {
+    const key = `${snap.rgb[i * 3]},${snap.rgb[i * 3 + 1]},${snap.rgb[i * 3 + 2]}`;
+    if (!seen.has(key)) { seen.set(key, palette.length / 3); palette.push(snap.rgb[i * 3], snap.rgb[i * 3 + 1], snap.rgb[i * 3 + 2]); }
+    indices[i] = seen.get(key);
+  }
+  return { indices, palette };
+}
+
+test('a link to this moment brings back the same pixels in a fresh page', async (t) => {
+  const places = [
+    { what: 'lintarshow paused in scene 3', query: 'program=lintarshow&adapter=ega&start-at=3', pause: true, at: (s) => s.scene === 3 && s.t > 500 },
+    { what: 'lintarshow on CGA at twice the speed, paused', query: 'program=lintarshow&adapter=cga&start-at=6&speed=2', pause: true, at: (s) => s.scene === 6 },
+    { what: 'torvashow on Hercules amber, paused', query: 'program=torvashow&adapter=hercules&phosphor=amber&start-at=5', pause: true, at: (s) => s.scene === 5 },
+    { what: 'torvashow at its final screen', query: 'program=torvashow&adapter=ega&speed=10000', at: (s) => s.ended },
+    { what: 'lintarshow explore mode taken from the script, enlarged, with the buttons',
+      query: 'program=lintarshow&adapter=ega&start-at=4', at: (s) => s.scene === 4,
+      then: async () => {
+        await page.keyboard.press('x');
+        await waitForState((s) => s.exploring, 'exploring');
+        for (let i = 0; i < 12; i++) await page.keyboard.press('ArrowRight');
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('ArrowDown');
+        await page.keyboard.up('Shift');
+        await page.click('#enlarge');
+        await waitForState((s) => s.level === 2, 'enlarged');
+      } },
+    { what: 'torvashow explore mode from the address, a flow curve and a typed equation',
+      query: 'program=torvashow&adapter=cga&explore=1&keys=right*20+enter', at: (s) => s.exploring,
+      then: async () => {
+        await new Promise((r) => setTimeout(r, 1500));
+        await page.click('#formula');
+        await page.keyboard.type('dy/dx = -x/y');
+        await page.keyboard.press('Enter');
+        await waitForState((s) => s.exploring && !s.prompt, 'the typed equation');
+        await page.keyboard.press('ArrowUp');
+        await page.keyboard.press('Enter');
+        await new Promise((r) => setTimeout(r, 1500));
+      } },
+    { what: 'lintarshow formulas from the address',
+      query: 'program=lintarshow&adapter=ega&curve=y%3Dx*x%2F4&range=-3:3', at: (s) => s.exploring },
+  ];
+  const fresh = await browser.createBrowserContext();
+  try {
+    for (const place of places) {
+      await t.test(place.what, async () => {
+        await open(place.query);
+        await waitForState(place.at, place.what, 60000);
+        if (place.pause) {
+          await page.keyboard.press('Space');
+          await waitForState((s) => s.paused, 'paused');
+        }
+        if (place.then) await place.then();
+        await new Promise((r) => setTimeout(r, 300));
+        // The Link button shows (and copies) the same address as window.demoPage.link().
+        await page.click('#link');
+        await page.waitForFunction(() => !document.getElementById('link-line').hidden);
+        const link = await page.$eval('#link-text', (a) => a.href);
+        assert.equal(link, await page.evaluate(() => window.demoPage.link()));
+        const expected = await screenOf(page);
+        const other = await fresh.newPage();
+        try {
+          await other.goto(link);
+          await other.waitForFunction(() => window.demoPage && window.demoPage.state());
+          assert.deepEqual(await messagesOf(other), [], `no message for ${link}`);
+          await waitForScreen(other, expected, `${place.what}: ${link}`);
+        } finally {
+          await other.close();
+        }
+      });
+    }
+  } finally {
+    await fresh.close();
+  }
+});
+
+test('every parameter plays or says why, in page text; the controls show what plays', async (t) => {
+  const cases = [
+    { query: '', messages: [], plays: { program: 'lintarshow', adapter: 'ega' } },
+    { query: 'program=TORVASHOW&adapter=Cga', messages: [], plays: { program: 'torvashow', adapter: 'cga' } },
+    { query: 'adapter=VGA&program=torvashow', messages: [], plays: { program: 'torvashow', adapter: 'vga' } },
+    { query: 'adapter=ega64', messages: [], plays: { program: 'lintarshow', adapter: 'ega64' } },
+    { query: 'adapter=mcga', ends: true,
+      messages: ['lintarshow: graphics could not be started: detection found the MCGA (best mode 5), then opening CGA mode 5 failed: the CGA driver has no mode 5'] },
+    { query: 'program=torvashow&adapter=none', ends: true,
+      messages: ['torvashow: graphics could not be started: detection found no graphics adapter, then opening CGA mode 0 failed: no adapter that shows the CGA modes is installed'] },
+    { query: 'start-at=99', messages: ['start-at: there is no scene 99 (the script has 8); playing from the beginning'], plays: { scene: 1 } },
+    { query: 'start-at=100s', messages: ['start-at: 100000 ms is after the end of the script (56775 ms); playing from the beginning'], plays: { scene: 1 } },
+    { query: 'keys=%00', messages: ["keys: unknown key '\\x00'; using no keys"], plays: { scene: 1 } },
+    { query: 'keys=a%1Bb', messages: ["keys: unknown key 'a\\x1bb'; using no keys"], plays: { scene: 1 } },
+    { query: 'program=torvashow&curve=y=x', messages: ['curve: torvashow takes equation and field-window; playing the script'], plays: { program: 'torvashow' } },
+    { query: 'equation=dy/dx=x', messages: ['equation: lintarshow takes curve, polar, parametric, range, fit-step and step; playing the script'], plays: { program: 'lintarshow' } },
+  ];
+  for (const c of cases) {
+    await t.test(c.query || 'no parameters', async () => {
+      await open(c.query);
+      const s = await waitForState((st) => (c.ends ? st.ended : st.scene >= 1), 'playing or ended');
+      assert.deepEqual(await messagesOf(), c.messages);
+      for (const [k, v] of Object.entries(c.plays || {})) assert.equal(s[k], v, k);
+      if (c.ends) {
+        assert.equal(s.exitCode, 1);
+        assert.match(await page.$eval('#status', (e) => e.textContent), /ended: graphics could not be started$/);
+      }
+      const shown = await page.evaluate(() => ({ program: document.getElementById('program').value, adapter: document.getElementById('adapter').value }));
+      assert.deepEqual(shown, { program: s.program, adapter: s.adapter }, 'the lists show what plays');
+    });
+  }
+});
+
+test('the state and the status at the greatest speed and after q', async () => {
+  for (const program of ['lintarshow', 'torvashow']) {
+    await open(`program=${program}&adapter=ega&speed=10000`);
+    const end = await waitForState((s) => s.ended, 'the end', 60000);
+    assert.equal(end.t, end.total, 'the time at the end');
+    assert.equal(end.scene, end.scenes, 'the last scene');
+    assert.equal(end.speed, 10000);
+    assert.match(await page.$eval('#status', (e) => e.textContent),
+      new RegExp(`^${program} · EGA [^·]+ · scene ${end.scenes}/${end.scenes} · .* · ×10000 · ended$`));
+  }
+  await open('program=lintarshow&adapter=ega&start-at=2');
+  const two = await waitForState((s) => s.scene === 2, 'scene 2');
+  await new Promise((r) => setTimeout(r, 600));
+  await page.keyboard.press('q');
+  const quit = await waitForState((s) => s.ended, 'ended by q');
+  assert.equal(quit.scene, 2);
+  assert.ok(quit.t >= two.t + 500, `the time where it stood (${quit.t}, scene 2 from ${two.t})`);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /scene 2\/8 · .* · ended$/);
+  assert.equal(await page.$eval('#play', (e) => e.textContent), 'again');
+});
+
+test('Save PNG and s: named for the time on show, the native snapshot\'s bytes; an address starts no download', async () => {
+  const downloads = fs.mkdtempSync(path.join(work, 'png-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const dir = nativeSnapshots('lintarshow', 'ega');
+  const file = fs.readdirSync(dir).filter((f) => /^\d+-\d+ms\.png$/.test(f)).sort()[6];
+  const at = Number(/-(\d+)ms\.png$/.exec(file)[1]);
+  await open(`program=lintarshow&adapter=ega&start-at=${at}ms&paused=1`);
+  await waitForState((s) => s.paused && s.t === at, 'paused at a native snapshot');
+  await page.click('#save-png');
+  const name = `lintarshow-ega-${at}ms.png`;
+  const saved = path.join(downloads, name);
+  for (let i = 0; i < 100 && !fs.existsSync(saved); i++) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(fs.existsSync(saved), `no ${name} among ${fs.readdirSync(downloads)}`);
+  assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(path.join(dir, file))), 'the same bytes as the native snapshot');
+  // The s key names the same moment the same way.
+  fs.rmSync(saved);
+  await page.keyboard.press('s');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); i++) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(fs.existsSync(saved), 's saves the same name');
+  // Screenshots in an address's keys start no download and say so.
+  const before = fs.readdirSync(downloads).length;
+  await open('program=lintarshow&adapter=ega&keys=s*50');
+  await page.waitForFunction(() => document.querySelectorAll('#messages li').length > 0, { timeout: 5000 });
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(fs.readdirSync(downloads).length, before, 'no download');
+  assert.deepEqual(await messagesOf(), ['keys: a screenshot from the address is not saved: press s or use Save PNG']);
+  await session.detach();
+});
+
+test('screen readers: one polite live region, a hidden state, a canvas named for what it shows, no audit violations', async (t) => {
+  const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  const audit = async (what) => {
+    await page.evaluate(axeSource);
+    const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations', 'passes'] }));
+    const violations = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    assert.deepEqual(violations, [], `${what}: axe-core found violations`);
+    note(`axe-core rules passed (${what})`, result.passes.length);
+    return result;
+  };
+  await t.test('the script playing', async () => {
+    await open('program=lintarshow&adapter=ega&start-at=3&paused=1');
+    const s = await waitForState((st) => st.scene === 3, 'scene 3');
+    const live = await page.$$eval('[aria-live], [role="status"], [role="alert"], [role="log"], output', (es) => es.map((e) => e.id));
+    assert.deepEqual(live, ['announce'], 'one live region');
+    assert.equal(await page.$eval('#demo-state', (e) => e.getAttribute('aria-hidden') === 'true' && e.hidden), true);
+    assert.equal(await page.$eval('#screen', (e) => e.getAttribute('aria-label')), `lintarshow, scene 3 of 8: ${s.title}`);
+    assert.match(s.title, /^Rectangular coordinates/);
+    await audit('script');
+  });
+  await t.test('announcements while playing a glide, pausing and exploring', async () => {
+    await page.evaluateOnNewDocument(() => {
+      // What the live region says, each time its text changes (the page empties it before a repeat).
+      window.announced = [];
+      let previous = '';
+      new MutationObserver(() => {
+        const text = document.getElementById('announce')?.textContent || '';
+        if (text !== previous && text) window.announced.push(text);
+        previous = text;
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    await open('program=lintarshow&adapter=ega&start-at=4');
+    await waitForState((s) => s.scene === 4, 'scene 4');
+    await new Promise((r) => setTimeout(r, 4000));
+    await page.keyboard.press('Space');
+    await waitForState((s) => s.paused, 'paused');
+    await new Promise((r) => setTimeout(r, 300));
+    await page.keyboard.press('x');
+    await waitForState((s) => s.exploring, 'exploring');
+    for (let i = 0; i < 10; i++) await page.keyboard.press('ArrowRight');
+    await new Promise((r) => setTimeout(r, 1500));
+    const announced = await page.evaluate(() => window.announced);
+    note('announcements in 6 s of glide, pause and explore', announced.length);
+    assert.ok(announced.length <= 8, `few announcements: ${JSON.stringify(announced)}`);
+    assert.ok(announced.includes('paused'), 'the pause is said');
+    assert.ok(announced.some((a) => a.startsWith('explore mode')), 'explore mode is said');
+    assert.equal(announced.filter((a) => a.startsWith('cursor at (')).length, 1, 'the readout once, after the moves');
+    await audit('explore mode');
+  });
+  await t.test('with messages and a link on the page', async () => {
+    await open('program=torvashow&adapter=vga2&equation=dy/dx=(x');
+    await waitForState((s) => s.scene >= 1, 'playing');
+    await page.click('#link');
+    await page.waitForFunction(() => !document.getElementById('link-line').hidden);
+    await audit('messages and link');
+  });
+});
+
+test('offline: after the first visit the page opens and plays with the network cut (service worker)', async () => {
+  // A server of its own, stopped once the page has been seen.
+  const own = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', webRoot],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const port = await new Promise((resolve) => own.stdout.on('data', (d) => { const m = /port (\d+)/.exec(String(d)); if (m) resolve(m[1]); }));
+  const address = `http://127.0.0.1:${port}/index.html?program=torvashow&adapter=cga`;
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await context.newPage();
+    await first.goto(address);
+    await first.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.ready;
+      return r.active && r.active.state === 'activated';
+    }, { timeout: 15000 });
+    const manifest = await first.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+    assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    await first.close();
+    own.kill();
+    await new Promise((r) => own.on('exit', r));
+    const second = await context.newPage();
+    await second.setOfflineMode(true);
+    await second.goto(address.replace('cga', 'ega'));
+    await second.waitForFunction(() => window.demoPage && window.demoPage.state() && window.demoPage.state().scene >= 1, { timeout: 15000 });
+    const s = await state(second);
+    assert.equal(s.program, 'torvashow');
+    assert.equal(s.adapter, 'ega');
+    await second.close();
+  } finally {
+    own.kill();
+    await context.close();
+  }
 });

@@ -98,7 +98,13 @@ TEST(PageParams, BadValuesTakeTheDefaultAndSaySo) {
       {"paused=yes", "paused: 'yes' is not 0 or 1; using 0"},
       {"explore=2", "explore: '2' is not 0 or 1; using 0"},
       {"keys=rigth", "keys: unknown key 'rigth'; using no keys"},
-      {"volume=11", "unknown parameter 'volume' (known: program, adapter, phosphor, speed, start-at, paused, explore, keys)"},
+      {"volume=11",
+       "unknown parameter 'volume' (known: program, adapter, phosphor, speed, start-at, paused, explore, keys, curve, "
+       "polar, parametric, range, fit-step, step, equation, field-window)"},
+      {"keys=%00", "keys: unknown key '\\x00'; using no keys"},
+      {"equation=dy/dx=x&field-window=1:0:0:1",
+       "field-window: '1:0:0:1': X0 must be below X1 and Y0 below Y1; playing the script"},
+      {"curve=y=x", "curve: torvashow takes equation and field-window; playing the script"},
   };
   for (const Case& c : cases) {
     PageParams p = ReadPageParams(std::string("?program=torvashow&") + c.query);
@@ -111,6 +117,51 @@ TEST(PageParams, BadValuesTakeTheDefaultAndSaySo) {
     EXPECT_DOUBLE_EQ(p.settings.speed, 1.0) << c.query;
     EXPECT_FALSE(p.settings.startAt.given) << c.query;
     EXPECT_TRUE(p.settings.keys.empty()) << c.query;
+  }
+}
+
+// The program's name in any case, as the choices are taken.
+TEST(PageParams, ProgramInAnyCase) {
+  EXPECT_EQ(ReadPageParams("program=TORVASHOW").program, "torvashow");
+  EXPECT_TRUE(ReadPageParams("program=TorvaShow").messages.empty());
+  EXPECT_EQ(ReadPageParams("program=LintarShow").program, "lintarshow");
+}
+
+// The formulas read as the command line's options: the same limits and words, an error with the
+// formula's line and a caret under its place; read, they are kept as given for the link.
+TEST(PageParams, FormulasAsTheCommandLineReadsThem) {
+  PageParams ok = ReadPageParams("curve=y+%3D+sin(x)&curve=y=x/2&range=-2:2&step=0.01");
+  EXPECT_TRUE(ok.messages.empty()) << ok.messages.front();
+  EXPECT_EQ(ok.settings.curveFormulas.kind, CurveFormulaKind::Rectangular);
+  EXPECT_EQ(ok.settings.curveFormulas.formulaCount, 2);
+  EXPECT_DOUBLE_EQ(ok.settings.curveFormulas.sampling.rangeStart, -2);
+  ASSERT_EQ(ok.formulas.size(), 4u);
+  EXPECT_EQ(ok.formulas[0], (std::pair<std::string, std::string>{"curve", "y = sin(x)"}));
+
+  PageParams eq = ReadPageParams("program=torvashow&equation=dy/dx=x-y&field-window=-1:1:-2:2");
+  EXPECT_TRUE(eq.messages.empty()) << eq.messages.front();
+  EXPECT_TRUE(eq.settings.equationFormula.given);
+  EXPECT_DOUBLE_EQ(eq.settings.equationFormula.yMax, 2);
+
+  struct Case {
+    const char* query;
+    const char* message;
+  } cases[] = {
+      {"curve=y=sin(x", "curve: unexpected end at 8; playing the script\n  y=sin(x\n         ^"},
+      {"curve=y=x&curve=y=2&curve=y=3", "curve: at most two curves: a frame holds two; playing the script"},
+      {"range=1:2", "range: needs curve, polar or parametric; playing the script"},
+      {"curve=y=x&polar=r=1",
+       "curve: one kind of curve per run: curve, polar and parametric do not go together; playing the script"},
+      {"curve=y=x&range=2:1", "range: '2:1': the first end must be below the second; playing the script"},
+      {"curve=y=x&step=0", "step: '0' is not above 0; playing the script"},
+      {"equation=dy/dx=x", "equation: lintarshow takes curve, polar, parametric, range, fit-step and step; playing the script"},
+  };
+  for (const Case& c : cases) {
+    PageParams p = ReadPageParams(c.query);
+    ASSERT_EQ(p.messages.size(), 1u) << c.query;
+    EXPECT_EQ(p.messages[0], c.message) << c.query;
+    EXPECT_EQ(p.settings.curveFormulas.kind, CurveFormulaKind::None) << c.query;
+    EXPECT_TRUE(p.formulas.empty()) << c.query;
   }
 }
 
