@@ -9,7 +9,7 @@
 
 #include "displaykit/graphics/runtime.h"
 #include "displaykit/explore_input.h"
-#include "host/key_script.h"
+#include "host/run/key_script.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "host/key_script.h"
-#include "host/option_values.h"
-#include "host/player_status.h"
+#include "host/run/key_script.h"
+#include "host/run/option_values.h"
+#include "host/player/player_status.h"
 
 namespace {
 

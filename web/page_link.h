@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/player.h"
-#include "host/settings.h"
+#include "host/player/player.h"
+#include "host/run/settings.h"
 
 struct LinkMoment {
   std::string program;

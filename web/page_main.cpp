@@ -9,12 +9,12 @@
 #include <string>
 
 #include "displaykit/graphics/runtime.h"
-#include "host/formula_settings.h"
-#include "host/option_values.h"
-#include "host/output_gate.h"
-#include "host/player.h"
-#include "host/player_status.h"
-#include "host/startup_note.h"
+#include "host/cli/formula_settings.h"
+#include "host/outputs/output_gate.h"
+#include "host/outputs/startup_note.h"
+#include "host/player/player.h"
+#include "host/player/player_status.h"
+#include "host/run/option_values.h"
 #include "web/canvas_presenter.h"
 #include "web/page_link.h"
 #include "web/page_params.h"

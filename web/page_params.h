@@ -7,10 +7,10 @@
 //   Play(p.program, p.settings, ...);
 //
 // Parameters: program (lintarshow, torvashow), adapter and phosphor (the names of --adapter and
-// --phosphor, in any case: host/option_values.h), speed (0.01 to 10000, as --speed), start-at (a
+// --phosphor, in any case: host/run/option_values.h), speed (0.01 to 10000, as --speed), start-at (a
 // scene number or a time: 4, 41.5s, 41500ms), paused=1, explore=1 (0 or 1), keys (as --keys), and
 // the formulas of the program's --curve, --polar, --parametric, --range, --fit-step, --step,
-// --equation and --field-window under the same names without "--" (host/formula_settings.h). A
+// --equation and --field-window under the same names without "--" (host/cli/formula_settings.h). A
 // value that does not read leaves its parameter at the default and adds one message naming the
 // parameter, the value (quoted, control bytes escaped) and the default; an unknown parameter is
 // named too. The text is taken as a browser sends it: '+' is a space and %XX a byte.
@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/settings.h"
+#include "host/run/settings.h"
 
 struct PageParams {
   std::string program = "lintarshow";

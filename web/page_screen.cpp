@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "displaykit/graphics/machine.h"
-#include "host/file_sink.h"
-#include "host/picture_scaling.h"
-#include "host/png_writer.h"
+#include "host/picture/picture_scaling.h"
+#include "host/picture/png_writer.h"
+#include "host/process/file_sink.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // A download needs a person: keys from the address take no screenshot, and say so.
 #include <emscripten.h>
 
-#include "host/screenshot.h"
+#include "host/picture/screenshot.h"
 
 namespace {
 EM_JS(bool, page_screenshot, (const char* name), { return Module.page.screenshot(UTF8ToString(name)); });

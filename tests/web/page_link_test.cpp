@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/key_script.h"
+#include "host/run/key_script.h"
 #include "web/page_params.h"
 
 namespace {
