@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "host/message_text.h"
+#include "host/run/message_text.h"
 
 namespace {
 
