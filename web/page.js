@@ -78,6 +78,7 @@
       $('explore').hidden = exploring;
       for (const key of ['left', 'right', 'minus', 'plus']) document.querySelector(`#controls [data-key="${key}"]`).hidden = exploring;
       $('play').hidden = exploring;
+      fit();  // the rows under the picture changed
       if (exploring && (focusWasOn === $('explore') || focusWasOn === $('play'))) $('back').focus();
       if (!exploring && before && focusWasOn === $('back')) $('explore').focus();
     }
@@ -104,9 +105,11 @@
   const fit = () => {
     if (!module) return;
     const stage = $('stage').getBoundingClientRect();
-    const below = $('status').offsetHeight + $('controls').offsetHeight + $('explore-controls').offsetHeight + 24;
+    // Everything under the picture stays in view: the status and the rows of controls.
+    const rows = ['status', 'controls', 'explore-controls', 'formula-form', 'link-line'];
+    const below = rows.reduce((sum, id) => sum + ($(id).hidden ? 0 : $(id).offsetHeight + 8), 16);
     const wCss = Math.max(160, document.documentElement.clientWidth - 16);
-    const hCss = Math.max(120, window.innerHeight - stage.top - below);
+    const hCss = Math.max(120, window.innerHeight - (stage.top + window.scrollY) - below);
     const ratio = window.devicePixelRatio || 1;
     module._PageResize(Math.floor(wCss * ratio), Math.floor(hCss * ratio));
   };
@@ -225,9 +228,11 @@
     const shown = $('link-text');
     shown.href = address;
     shown.textContent = address;
-    $('link-line').hidden = false;
+    if ($('link-line').hidden) {
+      $('link-line').hidden = false;
+      fit();
+    }
     let said = 'link to this moment';
-    if (module._PageLinkMissesPointer()) said += ' (the pointer\'s moves are not in it: keys and buttons are)';
     try {
       await navigator.clipboard.writeText(address);
       said += ' copied';

@@ -14,28 +14,40 @@ bool Typed(const KeyPress& k) { return k.key == Key::Char && !k.shift && !k.alt 
 
 }  // namespace
 
-std::string KeyScriptText(const std::vector<KeyPress>& keys) {
+std::string KeyScriptText(const std::vector<KeyStep>& steps) {
   std::string out;
   const auto add = [&](const std::string& word) { out += (out.empty() ? "" : " ") + word; };
-  for (size_t i = 0; i < keys.size();) {
-    const KeyPress& k = keys[i];
+  const auto typed = [&](size_t i) { return !steps[i].IsPointer() && !steps[i].IsWait() && Typed(steps[i].key); };
+  for (size_t i = 0; i < steps.size();) {
+    const KeyStep& step = steps[i];
+    const KeyPress& k = step.key;
+    if (step.IsPointer()) {
+      add(PointerWord(step));
+      ++i;
+      continue;
+    }
+    if (step.IsWait()) {
+      add("wait:" + std::to_string(step.waitMs));
+      ++i;
+      continue;
+    }
     if (k.key == Key::Char && k.ch == '"') {
       ++i;  // no word types a quote: left out
       continue;
     }
-    if (Typed(k) && i + 1 < keys.size() && Typed(keys[i + 1])) {
+    if (typed(i) && i + 1 < steps.size() && typed(i + 1)) {
       std::string text;
-      while (i < keys.size() && Typed(keys[i])) text += keys[i++].ch;
+      while (i < steps.size() && typed(i)) text += steps[i++].key.ch;
       add("\"" + text + "\"");
       continue;
     }
-    if (Typed(k) && !std::isalnum(static_cast<unsigned char>(k.ch)) && k.ch != ' ' && k.ch != '+' && k.ch != '-') {
+    if (typed(i) && !std::isalnum(static_cast<unsigned char>(k.ch)) && k.ch != ' ' && k.ch != '+' && k.ch != '-') {
       add(std::string("\"") + k.ch + "\"");
       ++i;
       continue;
     }
     size_t n = 1;
-    while (i + n < keys.size() && keys[i + n] == k) ++n;
+    while (i + n < steps.size() && steps[i + n] == step) ++n;
     add(n > 1 ? KeyWord(k) + "*" + std::to_string(n) : KeyWord(k));
     i += n;
   }
@@ -66,15 +78,15 @@ std::string LinkQuery(const LinkMoment& m) {
   if (m.speed != 1.0) q += "&speed=" + QueryEscaped(SpeedText(m.speed));
   for (const auto& [name, value] : m.formulas) q += "&" + name + "=" + QueryEscaped(value);
   if (m.exploring) {
-    std::vector<KeyPress> keys;
+    std::vector<KeyStep> keys;
     if (m.explored.fromScript) {
       // The script paused where it was left, so the controls are taken at that very time.
       q += "&start-at=" + std::to_string(m.explored.leftAtMs) + "ms&paused=1";
-      keys.push_back(CharKey('x'));
+      keys.push_back(KeyStep{CharKey('x')});
     } else if (m.startExplore) {
       q += "&explore=1";
     }
-    keys.insert(keys.end(), m.explored.keys.begin(), m.explored.keys.end());
+    keys.insert(keys.end(), m.explored.steps.begin(), m.explored.steps.end());
     if (!keys.empty()) q += "&keys=" + QueryEscaped(KeyScriptText(keys));
     return q;
   }

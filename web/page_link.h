@@ -1,8 +1,8 @@
 // The address of the moment on show, for the page's Link button and its l key: opened, it plays
 // the same program on the same adapter, phosphor and speed, with the same formulas, and shows the
 // same picture: the script paused or playing at the same time, or explore mode made again by the
-// keys that led there (taking the controls at the moment the script was left, then every key the
-// explorer was given).
+// keys that led there (taking the controls at the moment the script was left, then every key and
+// pointer step the explorer was given).
 //
 // Usage:
 //   LinkMoment m;  m.program = "lintarshow";  m.adapter = ...;  m.timeMs = 12000;  m.paused = true;
@@ -34,8 +34,9 @@ struct LinkMoment {
 
 std::string LinkQuery(const LinkMoment& moment);
 
-// The keys as one --keys text: runs of typed characters in quotes, repeats as NAME*N.
-std::string KeyScriptText(const std::vector<KeyPress>& keys);
+// The steps as one --keys text: runs of typed characters in quotes, repeats as NAME*N, the
+// pointer as point:X,Y and click:X,Y.
+std::string KeyScriptText(const std::vector<KeyStep>& steps);
 
 // A parameter's value as an address carries it: '+' for a space, %XX for what is not plain.
 std::string QueryEscaped(const std::string& text);

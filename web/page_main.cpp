@@ -73,10 +73,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageLinkQuery() {
   return run.link.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int PageLinkMissesPointer() {
-  return run.player && run.player->Exploring() && run.player->Explored().pointerUsed ? 1 : 0;
-}
-
 int main() {
   run.params = ReadPageParams(PageQuery());
   for (const std::string& m : run.params.messages) page_message(m.c_str());

@@ -45,6 +45,21 @@ class SurveyObserver : public MachineObserver {
 Player* explorePlayer = nullptr;
 bool ExploreWaitHook() { return explorePlayer && explorePlayer->ExploreWait(); }
 
+// A step of --keys as the input it stands for: a key, or the pointer at a screen pixel, kept
+// inside the screen on show (the middle of that pixel, so that it maps back to it).
+InputEvent StepEvent(const KeyStep& step) {
+  InputEvent e;
+  if (!step.IsPointer()) {
+    e.key = step.key;
+    return e;
+  }
+  e.kind = step.pointer == KeyStep::Pointer::Click ? InputEvent::Kind::PointerClick : InputEvent::Kind::PointerMove;
+  const int w = std::max<int>(machine.screen.width, 1), h = std::max<int>(machine.screen.height, 1);
+  e.x = (std::min<int>(step.x, w - 1) + 0.5) / w;
+  e.y = (std::min<int>(step.y, h - 1) + 0.5) / h;
+  return e;
+}
+
 std::chrono::steady_clock::duration RealSpan(double virtualMs, double speed) {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double, std::milli>(virtualMs / speed));
@@ -243,9 +258,7 @@ void Player::Headless(int64_t from, int32_t ms) {
       keyDueVirtual_ = from + step.waitMs;
       continue;
     }
-    InputEvent e;
-    e.key = step.key;
-    Handle(e, {from, from + ms});
+    Handle(StepEvent(step), {from, from + ms});
     if (target_ >= 0) {
       if (target_ < from + ms) {
         target_ = -1;  // within this screen: nothing to wait for
@@ -376,9 +389,7 @@ void Player::TakeDueKeys(std::vector<InputEvent>& input) {
       keyDue_ += RealSpan(step.waitMs, speed_);
       continue;
     }
-    InputEvent e;
-    e.key = step.key;
-    input.push_back(e);
+    input.push_back(StepEvent(step));
     keyDue_ += RealSpan(stepMs, speed_);
     if (exploring_) break;  // one key per step: the explorer moves the cursor between them
   }
@@ -527,7 +538,7 @@ void Player::PushExplore(const InputEvent& e) {
   if (e.kind == InputEvent::Kind::Key) {
     out.kind = ExploreEvent::Kind::Key;
     out.key = e.key;
-    explored_.keys.push_back(e.key);
+    explored_.steps.push_back(KeyStep{e.key});
   } else {
     if (!machine.graphicsOpen || e.x < 0 || e.x > 1 || e.y < 0 || e.y > 1) return;
     out.kind = e.kind == InputEvent::Kind::PointerClick ? ExploreEvent::Kind::PointerClick
@@ -536,7 +547,19 @@ void Player::PushExplore(const InputEvent& e) {
     out.x = static_cast<int16_t>(std::clamp(static_cast<int>(e.x * w), 0, w - 1));
     out.y = static_cast<int16_t>(std::clamp(static_cast<int>(e.y * h), 0, h - 1));
   }
-  if (out.kind != ExploreEvent::Kind::Key) explored_.pointerUsed = true;
+  if (out.kind != ExploreEvent::Kind::Key) {
+    KeyStep step;
+    step.pointer = out.kind == ExploreEvent::Kind::PointerClick ? KeyStep::Pointer::Click : KeyStep::Pointer::Point;
+    step.x = out.x;
+    step.y = out.y;
+    // Moves between two others leave nothing behind: only the last of a run is kept.
+    auto& steps = explored_.steps;
+    if (step.pointer == KeyStep::Pointer::Point && !steps.empty() && steps.back().pointer == KeyStep::Pointer::Point) {
+      steps.back() = step;
+    } else {
+      steps.push_back(step);
+    }
+  }
   PushExploreEvent(out);
   handedToExplorer_ = true;
 }
@@ -553,9 +576,7 @@ bool Player::ExploreWait() {
         Pause(step.waitMs);
         continue;
       }
-      InputEvent e;
-      e.key = step.key;
-      Handle(e, {machine.timeMs, machine.timeMs});
+      Handle(StepEvent(step), {machine.timeMs, machine.timeMs});
       if (quit_) return false;
       return true;
     }

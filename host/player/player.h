@@ -78,12 +78,12 @@ inline constexpr double kSlowestSpeed = 0.125;
 inline constexpr double kFastestSpeed = 64.0;
 
 // What led to the explore mode on show, so that it can be made again (the page's link to a moment):
-// where the script was left (when it was) and every key handed to the explorer since, in order.
+// where the script was left (when it was) and every key and pointer step handed to the explorer
+// since, in order, as --keys steps (a run of pointer moves as its last).
 struct ExploreRecord {
   bool fromScript = false;  // the person took the controls from the script...
   int64_t leftAtMs = 0;     // ...at this moment of its timeline
-  std::vector<KeyPress> keys;
-  bool pointerUsed = false;  // the pointer moved the cursor too (keys alone do not make it again)
+  std::vector<KeyStep> steps;
 };
 
 class Player : public MachineObserver {

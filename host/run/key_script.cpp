@@ -115,6 +115,25 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyStep>& steps, std::str
       if (steps.size() > kMaxKeySteps) return tooMany();
       continue;
     }
+    const bool point = word.substr(0, 6) == "point:";
+    if (point || word.substr(0, 6) == "click:") {
+      const std::string_view where = word.substr(6);
+      const size_t comma = where.find(',');
+      long x = 0, y = 0;
+      if (comma == std::string_view::npos || !ReadNumber(where.substr(0, comma), 0, kMostPointerPixel, x) ||
+          !ReadNumber(where.substr(comma + 1), 0, kMostPointerPixel, y)) {
+        error = "--keys: " + Quoted(word) + " is not a pointer step (" + std::string(word.substr(0, 5)) +
+                ":X,Y, X and Y from 0 to " + std::to_string(kMostPointerPixel) + ")";
+        return false;
+      }
+      KeyStep step;
+      step.pointer = point ? KeyStep::Pointer::Point : KeyStep::Pointer::Click;
+      step.x = static_cast<int16_t>(x);
+      step.y = static_cast<int16_t>(y);
+      steps.push_back(step);
+      if (steps.size() > kMaxKeySteps) return tooMany();
+      continue;
+    }
     std::string_view name = word;
     long repeat = 1;
     if (const size_t star = word.rfind('*'); star != std::string_view::npos && star > 0) {
@@ -147,4 +166,9 @@ std::string KeyWord(const KeyPress& key) {
     return word + key.ch;
   }
   return word + std::string(KeyName(key.key));
+}
+
+std::string PointerWord(const KeyStep& step) {
+  return std::string(step.pointer == KeyStep::Pointer::Click ? "click:" : "point:") + std::to_string(step.x) + "," +
+         std::to_string(step.y);
 }

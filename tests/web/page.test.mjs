@@ -545,6 +545,17 @@ test('a link to this moment brings back the same pixels in a fresh page', async 
         await page.keyboard.press('Enter');
         await new Promise((r) => setTimeout(r, 1500));
       } },
+    { what: 'lintarshow explore mode by the pointer: moved over the picture, then clicked',
+      query: 'program=lintarshow&adapter=ega&start-at=3', at: (s) => s.scene === 3,
+      then: async () => {
+        await page.click('#explore');
+        await waitForState((s) => s.exploring, 'exploring');
+        const box = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+        for (let i = 0; i <= 10; i++) await page.mouse.move(box.x + box.w * (0.2 + i * 0.02), box.y + box.h * 0.3);
+        await page.mouse.click(box.x + box.w * 0.4, box.y + box.h * 0.3);
+        await waitForState((s) => s.level === 2, 'enlarged by a click');
+        assert.match(await page.evaluate(() => window.demoPage.link()), /keys=x\+point:\d+,\d+\+click:\d+,\d+$/);
+      } },
     { what: 'lintarshow formulas from the address',
       query: 'program=lintarshow&adapter=ega&curve=y%3Dx*x%2F4&range=-3:3', at: (s) => s.exploring },
   ];

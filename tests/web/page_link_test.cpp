@@ -7,23 +7,23 @@
 
 namespace {
 
-// The keys as a --keys text read back as the same keys: typed runs in quotes, repeats counted.
-TEST(PageLink, KeysReadBackAsTheSameKeys) {
-  std::vector<KeyPress> keys = {CharKey('x'), {Key::Right}, {Key::Right}, {Key::Right}, {Key::Down, 0, true}};
-  for (char c : std::string("ey = sin(x)*2 + 1")) keys.push_back(CharKey(c));
-  keys.push_back({Key::Enter});
-  keys.push_back(CharKey('('));
-  keys.push_back(CharKey('+'));
-  keys.push_back(CharKey(' '));
-  keys.push_back({Key::Backspace});
+// The steps as a --keys text read back as the same steps: typed runs in quotes, repeats counted,
+// the pointer by its pixel.
+TEST(PageLink, KeysReadBackAsTheSameSteps) {
+  std::vector<KeyStep> keys = {KeyStep{CharKey('x')}, KeyStep{{Key::Right}}, KeyStep{{Key::Right}},
+                               KeyStep{{Key::Right}}, KeyStep{{Key::Down, 0, true}}};
+  for (char c : std::string("ey = sin(x)*2 + 1")) keys.push_back(KeyStep{CharKey(c)});
+  keys.push_back(KeyStep{{Key::Enter}});
+  for (char c : std::string("(+ ")) keys.push_back(KeyStep{CharKey(c)});
+  keys.push_back(KeyStep{KeyPress{}, 0, KeyStep::Pointer::Point, 100, 200});
+  keys.push_back(KeyStep{KeyPress{}, 0, KeyStep::Pointer::Click, 100, 200});
+  keys.push_back(KeyStep{{Key::Backspace}});
   const std::string text = KeyScriptText(keys);
-  EXPECT_EQ(text, "x right*3 shift+down \"ey = sin(x)*2 + 1\" enter \"(+ \" backspace");
+  EXPECT_EQ(text, "x right*3 shift+down \"ey = sin(x)*2 + 1\" enter \"(+ \" point:100,200 click:100,200 backspace");
   std::vector<KeyStep> steps;
   std::string error;
   ASSERT_TRUE(ParseKeyScript(text, steps, error)) << error;
-  std::vector<KeyPress> back;
-  for (const KeyStep& s : steps) back.push_back(s.key);
-  EXPECT_EQ(back, keys);
+  EXPECT_EQ(steps, keys);
 }
 
 // A link reads back, through the page's own parameters, as the moment it was made of.
@@ -48,7 +48,7 @@ TEST(PageLink, ALinkReadsBackAsItsMoment) {
   explore.exploring = true;
   explore.explored.fromScript = true;
   explore.explored.leftAtMs = 4000;
-  explore.explored.keys = {{Key::Right, 0, true}, {Key::Enter}};
+  explore.explored.steps = {KeyStep{{Key::Right, 0, true}}, KeyStep{{Key::Enter}}};
   const std::string e = LinkQuery(explore);
   EXPECT_EQ(e, "program=lintarshow&adapter=ega&curve=y+%3D+x/2+%2B+1&range=-1:1&start-at=4000ms&paused=1"
                "&keys=x+shift%2Bright+enter");

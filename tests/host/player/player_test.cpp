@@ -445,9 +445,9 @@ TEST_F(PlayerTest, ExploreModeRecordsWhereItWasTakenAndItsKeys) {
   }
   EXPECT_TRUE(player.Explored().fromScript);
   EXPECT_EQ(player.Explored().leftAtMs, 2500);
-  EXPECT_EQ(player.Explored().keys, (std::vector<KeyPress>{KeyPress{Key::Right, 0, true}, CharKey('e'), CharKey('q'),
-                                                           KeyPress{Key::Enter}}));
-  EXPECT_FALSE(player.Explored().pointerUsed);
+  EXPECT_EQ(player.Explored().steps,
+            (std::vector<KeyStep>{KeyStep{KeyPress{Key::Right, 0, true}}, KeyStep{CharKey('e')},
+                                  KeyStep{CharKey('q')}, KeyStep{KeyPress{Key::Enter}}}));
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {

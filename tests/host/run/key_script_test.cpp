@@ -6,6 +6,7 @@ namespace {
 
 KeyStep K(KeyPress k) { return KeyStep{k}; }
 KeyStep Wait(int ms) { return KeyStep{KeyPress{}, ms}; }
+KeyStep At(KeyStep::Pointer p, int16_t x, int16_t y) { return KeyStep{KeyPress{}, 0, p, x, y}; }
 
 TEST(KeyScript, ReadsNamesRepeatsWaitsAndTexts) {
   struct Case {
@@ -24,6 +25,9 @@ TEST(KeyScript, ReadsNamesRepeatsWaitsAndTexts) {
       {"\"y = x/7\"", {K(CharKey('y')), K(CharKey(' ')), K(CharKey('=')), K(CharKey(' ')), K(CharKey('x')),
                        K(CharKey('/')), K(CharKey('7'))}},
       {"  ", {}},
+      {"point:12,340 click:0,0 click:4095,4095",
+       {At(KeyStep::Pointer::Point, 12, 340), At(KeyStep::Pointer::Click, 0, 0),
+        At(KeyStep::Pointer::Click, 4095, 4095)}},
   };
   for (const Case& c : cases) {
     std::vector<KeyStep> steps;
@@ -47,6 +51,11 @@ TEST(KeyScript, NamesTheWordAtFault) {
       {"wait:-5", "'wait:-5' is not a wait"},
       {"wait:0x10", "'wait:0x10' is not a wait"},
       {"\"open", "no closing quote"},
+      {"point:1", "'point:1' is not a pointer step (point:X,Y, X and Y from 0 to 4095)"},
+      {"click:1,-2", "'click:1,-2' is not a pointer step"},
+      {"click:4096,0", "'click:4096,0'"},
+      {"point:1,2,3", "'point:1,2,3'"},
+      {"right\x01", "unknown key 'right\\x01'"},
       {"up*10000 up*10000 up*10000 up*10000 up*10000 up*10000 up*10000 up*10000 up*10000 up*10000 up",
        "more than 100000 steps"},
   };
@@ -67,6 +76,13 @@ TEST(KeyScript, KeyWordsReadBack) {
     ASSERT_TRUE(ParseKeyScript(word, steps, error)) << word;
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(KeyWord(steps[0].key), word);
+  }
+  for (const char* word : {"point:0,349", "click:639,0"}) {
+    std::vector<KeyStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(word, steps, error)) << word;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(PointerWord(steps[0]), word);
   }
 }
 
