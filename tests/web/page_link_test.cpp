@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/formula.h"
+
 #include "host/run/key_script.h"
 #include "web/page_params.h"
 
 namespace {
+
+// The formulas an address compiled, given back (the page keeps its own for the page's life).
+void ReleaseFormulas(PageParams& p) {
+  for (int i = 0; i < p.settings.curveFormulas.formulaCount; ++i) ReleaseFormula(p.settings.curveFormulas.formulas[i]);
+  if (p.settings.equationFormula.given) ReleaseFormula(p.settings.equationFormula.slope);
+}
 
 // The steps as a --keys text read back as the same steps: typed runs in quotes, repeats counted,
 // the pointer by its pixel.
@@ -57,6 +65,7 @@ TEST(PageLink, ALinkReadsBackAsItsMoment) {
   EXPECT_EQ(ep.formulas, explore.formulas);
   ASSERT_EQ(ep.settings.keys.size(), 3u);
   EXPECT_EQ(ep.settings.keys[1].key, (KeyPress{Key::Right, 0, true}));
+  ReleaseFormulas(ep);
 
   explore.explored.fromScript = false;
   explore.startExplore = true;

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/formula.h"
+
 namespace {
+
+// The formulas an address compiled, given back (the page keeps its own for the page's life).
+void ReleaseFormulas(PageParams& p) {
+  for (int i = 0; i < p.settings.curveFormulas.formulaCount; ++i) ReleaseFormula(p.settings.curveFormulas.formulas[i]);
+  if (p.settings.equationFormula.given) ReleaseFormula(p.settings.equationFormula.slope);
+}
 
 TEST(PageParams, NoQueryIsTheDefaultRun) {
   for (const char* q : {"", "?", "?&&"}) {
@@ -137,11 +145,13 @@ TEST(PageParams, FormulasAsTheCommandLineReadsThem) {
   EXPECT_DOUBLE_EQ(ok.settings.curveFormulas.sampling.rangeStart, -2);
   ASSERT_EQ(ok.formulas.size(), 4u);
   EXPECT_EQ(ok.formulas[0], (std::pair<std::string, std::string>{"curve", "y = sin(x)"}));
+  ReleaseFormulas(ok);
 
   PageParams eq = ReadPageParams("program=torvashow&equation=dy/dx=x-y&field-window=-1:1:-2:2");
   EXPECT_TRUE(eq.messages.empty()) << eq.messages.front();
   EXPECT_TRUE(eq.settings.equationFormula.given);
   EXPECT_DOUBLE_EQ(eq.settings.equationFormula.yMax, 2);
+  ReleaseFormulas(eq);
 
   struct Case {
     const char* query;
@@ -162,6 +172,7 @@ TEST(PageParams, FormulasAsTheCommandLineReadsThem) {
     EXPECT_EQ(p.messages[0], c.message) << c.query;
     EXPECT_EQ(p.settings.curveFormulas.kind, CurveFormulaKind::None) << c.query;
     EXPECT_TRUE(p.formulas.empty()) << c.query;
+    ReleaseFormulas(p);
   }
 }
 
