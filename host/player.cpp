@@ -83,6 +83,13 @@ ScriptSurvey SurveyScript(const ProgramInfo& info, const Settings& settings) {
 bool ResolveStart(const StartPoint& start, const ScriptSurvey& survey, int64_t& ms, std::string& error) {
   ms = 0;
   if (!start.given) return true;
+  // A script that fails before it gets to the start point (graphics that cannot be started, a
+  // refused driver, a heap too small) is played from the beginning: its own lines and its code say
+  // what went wrong, not the start point it never reached.
+  const bool reached = start.scene > 0 ? std::any_of(survey.scenes.begin(), survey.scenes.end(),
+                                                     [&](const SceneMark& s) { return s.number == start.scene; })
+                                       : start.ms < survey.lengthMs;
+  if (!reached && survey.exitCode != 0) return true;
   if (start.scene > 0) {
     for (const SceneMark& s : survey.scenes) {
       if (s.number == start.scene) {

@@ -68,6 +68,16 @@ snap_fault() {  # expected-line-pattern dir exit-codes -- command...
   left=$(find "$work" "$dir" -name '*.partial-*')
   [ -z "$left" ] || { echo "left behind: $left"; return 1; }
 }
+# A recording that fails only at its last write (short enough to be held until the end): the
+# trace, finished after every other output, says 74 as the process does.
+for prog in lintarshow torvashow; do
+  bin=$LINTARSHOW
+  [ "$prog" = torvashow ] && bin=$TORVASHOW
+  check - "$prog: a recording failing at its last write makes the trace's Exit 74" snap_fault \
+    "^$prog: cannot write /dev/full: $FULL$" "$work" 74 -- \
+    "$bin" --headless --start-at "$("$bin" --list-scenes | tail -n 1 | awk '{print $2}')ms" --record /dev/full \
+    --trace "$work/t.jsonl"
+done
 if sanitized; then
   echo "skip  a snapshot with no file descriptor left: the sanitizers' checks need descriptors of their own"
 else
