@@ -468,8 +468,10 @@ void Player::Command(PlayerCommand c, Interval span) {
       const auto ms = static_cast<int64_t>(std::llround(position_));
       if (SaveScreenshot(shot, info_.name, status_.adapter, ms, name, error)) {
         Note("saved " + name);
+      } else if (presenter_) {
+        Note(error);  // the person sees it, and may try again
       } else {
-        Note(error);
+        NoteOutputFault(error);  // nobody would see a note: a file asked for and not written
       }
       return;
     }
