@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "displaykit/explore_input.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/key_script.h"
 #include "host/machine_setup.h"
 #include "host/output_faults.h"
 #include "host/player_status.h"
@@ -179,6 +181,7 @@ void Player::Play(OutputGate& gate) {
     try {
       code = info_.script();
       HoldFinal();
+      if (!presenter_) code = ReportUntypedKeys(code);
       if (settings_.loop && presenter_ && info_.reset) {
         target_ = 0;
         continue;
@@ -186,6 +189,7 @@ void Player::Play(OutputGate& gate) {
     } catch (const LeaveScript& leave) {
       if (leave.why == LeaveScript::Why::Seek) {
         target_ = leave.target;
+        keyDueVirtual_ = leave.target;  // headless: the next key comes where the seek lands
         continue;
       }
       takeControls = true;
@@ -235,28 +239,34 @@ void Player::OnAdvance(const Machine& m, int64_t from, int32_t ms, AdvanceKind) 
 }
 
 void Player::Headless(int64_t from, int32_t ms) {
+  const int64_t end = from + ms;
   position_ = static_cast<double>(from);
   if (exploring_) return;
-  // Keys due by now are taken at once; a wait:MS holds the rest until the timeline gets there.
+  // After a seek the keys wait until the timeline has got there.
+  if (target_ >= 0) {
+    if (end <= target_) return;
+    position_ = static_cast<double>(std::max(from, target_));
+    target_ = -1;
+  }
+  // Keys take no time: each is taken at the moment it is due, as a window would take it, within
+  // the screen that stands then (a wait:MS counts from the key before it).
   const auto& keys = settings_.keys;
-  // After a seek forward the keys wait until the timeline has got there.
-  if (target_ >= 0 && from + ms <= target_) return;
-  target_ = -1;
-  while (nextKey_ < keys.size() && keyDueVirtual_ <= from) {
+  while (nextKey_ < keys.size() && keyDueVirtual_ < end) {
+    position_ = std::max(position_, static_cast<double>(keyDueVirtual_));
     const KeyStep& step = keys[nextKey_++];
     if (step.IsWait()) {
-      keyDueVirtual_ = from + step.waitMs;
+      keyDueVirtual_ = static_cast<int64_t>(position_) + step.waitMs;
       continue;
     }
+    keyDueVirtual_ = static_cast<int64_t>(position_);
     InputEvent e;
     e.key = step.key;
-    Handle(e, {from, from + ms});
+    Handle(e, {from, end});  // a seek back leaves from here (LeaveScript)
     if (target_ >= 0) {
-      if (target_ < from + ms) {
-        target_ = -1;  // within this screen: nothing to wait for
-        continue;
-      }
-      break;
+      keyDueVirtual_ = target_;  // the next key comes where the seek lands
+      if (target_ >= end) return;
+      position_ = static_cast<double>(target_);  // within this screen: nothing to wait for
+      target_ = -1;
     }
   }
 }
@@ -501,6 +511,21 @@ void Player::SeekTo(int64_t target, Interval span) {
   throw LeaveScript{LeaveScript::Why::Seek, target};
 }
 
+// Headless, a key still to come when the script has ended was due after its end: it cannot be
+// typed, and a run that drops it quietly would report a success it did not have.
+int Player::ReportUntypedKeys(int code) {
+  const auto& keys = settings_.keys;
+  while (nextKey_ < keys.size() && keys[nextKey_].IsWait()) ++nextKey_;
+  if (nextKey_ >= keys.size()) return code;
+  size_t more = 0;
+  for (size_t i = nextKey_ + 1; i < keys.size(); ++i) more += !keys[i].IsWait();
+  const std::string others = more == 0 ? "" : " and " + std::to_string(more) + " more";
+  std::fprintf(stderr, "%s: --keys: '%s'%s, due at %lld ms, came after the end of the script (%lld ms): not typed\n",
+               info_.name, KeyWord(keys[nextKey_].key).c_str(), others.c_str(),
+               static_cast<long long>(keyDueVirtual_), static_cast<long long>(machine.timeMs));
+  return code == 0 ? kExitBadUsage : code;
+}
+
 // Memory that runs out while the run is shown (a picture, an overlay, the presenter's own) is a
 // failed output: the outputs are finished with what they have, and the run ends with 74 and a
 // line, never with an abort.
@@ -510,9 +535,11 @@ void Player::OutOfMemory() {
 }
 
 void Player::EndAt(int code) {
-  // The outputs end where the screen stood, and never before what they have already seen.
+  // The outputs end where the screen stood, and never before what they have already seen (a
+  // seek back replays the script from an earlier time, which the outputs are already past).
   const auto shown = static_cast<int64_t>(std::max(holding_ ? 0.0 : position_, maxShown_));
-  if (presenter_ && shown > machine.timeMs) machine.timeMs = shown;
+  const int64_t end = std::max({presenter_ ? shown : static_cast<int64_t>(position_), gate_->FrontierMs()});
+  if (end > machine.timeMs) machine.timeMs = end;
   status_.ended = true;
   status_.exitCode = code;
   if (presenter_ && presenterOpen_) presenter_->SetStatus(status_);

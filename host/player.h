@@ -109,6 +109,7 @@ class Player : public MachineObserver {
   void SeekTo(int64_t target, Interval span);
   [[noreturn]] void EndAt(int code);
   [[noreturn]] void OutOfMemory();
+  int ReportUntypedKeys(int code);
   void Anchor(double virtualMs);
   double VirtualAt(PlayerTime t) const;
   PlayerTime DeadlineFor(double virtualMs) const;

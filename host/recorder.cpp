@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -84,12 +85,13 @@ void Recorder::Start(std::unique_ptr<FrameEncoder> encoder, int64_t minFrame, do
   encoder_ = std::move(encoder);
   schedule_ = FrameSchedule(minFrame);
   speed_ = speed > 0 ? speed : 1.0;
+  originMs_ = -1;
   finished_ = false;
   failure_.clear();
 }
 
 int64_t Recorder::RecordingTime(int64_t virtualMs) const {
-  return std::llround(static_cast<double>(virtualMs) * 1000.0 / speed_);
+  return std::llround(static_cast<double>(virtualMs - std::max<int64_t>(originMs_, 0)) * 1000.0 / speed_);
 }
 
 void Recorder::Fail(const std::string& what) {
@@ -114,6 +116,7 @@ void Recorder::Pass() {
 void Recorder::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind) {
   if (finished_ || !failure_.empty() || !encoder_) return;
   try {
+    if (originMs_ < 0) originMs_ = from;
     CapturePicture(m, screen_);
     schedule_.Show(RecordingTime(from), screen_);
     Pass();
