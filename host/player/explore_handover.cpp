@@ -2,15 +2,24 @@
 // the person takes them from the script), passes it the input it does not take itself, and
 // waits for the person whenever the explorer asks for more.
 #include <algorithm>
+#include <chrono>
 
 #include "displaykit/explore_input.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
+#include "displaykit/graphics/runtime.h"
 #include "host/player/player.h"
+#include "host/player/player_commands.h"
 
 namespace {
 Player* explorePlayer = nullptr;
 bool ExploreWaitHook() { return explorePlayer && explorePlayer->ExploreWait(); }
+void ExploreBusyHook() {
+  if (explorePlayer) explorePlayer->ExploreBusy();
+}
+// How often long work looks for a quit: often enough to feel at once, seldom enough to cost
+// nothing beside the work.
+constexpr std::chrono::milliseconds kBusyLook(20);
 }  // namespace
 
 int Player::RunExplorer(bool fromScript) {
@@ -25,6 +34,7 @@ int Player::RunExplorer(bool fromScript) {
   pacing_.Unanchor();
   explorePlayer = this;
   exploreHooks.wait = &ExploreWaitHook;
+  exploreHooks.busy = &ExploreBusyHook;
   RefreshStatus();
   return info_.explore(fromScript);
 }
@@ -74,4 +84,33 @@ bool Player::ExploreWait() {
   pacing_.Unanchor();
   Present(machine, {now, now}, static_cast<double>(now), false);
   return !quit_;
+}
+
+// Between the steps of long work (a slow equation's flow curve) the run stays answerable: a stop
+// signal ends it there, and so does a quit or a closed window, even behind keys that came first
+// and wait for the work (six Enters, then q). The keys before it are looked through in order
+// until one the explorer takes that could change what the next ones mean (a printable key may
+// open a prompt, where q is only a letter); everything stays queued for when the work is done.
+void Player::ExploreBusy() {
+  if (StopRequested()) EndAt(RequestedStopCode());
+  if (!presenter_) return;
+  const PlayerTime now = clock_->Now();
+  if (now < nextBusyLook_) return;
+  nextBusyLook_ = now + kBusyLook;
+  std::vector<InputEvent> input;
+  presenter_->Wait(now, *clock_, input);  // only what has come: nothing waits
+  if (StopRequested()) EndAt(RequestedStopCode());
+  TakeDueKeys(input);
+  pending_.insert(pending_.end(), input.begin(), input.end());
+  for (const InputEvent& e : pending_) {
+    if (e.kind == InputEvent::Kind::Close) EndAt(0);
+    if (e.kind != InputEvent::Kind::Key) continue;
+    if (exploreStatus.promptOpen) return;
+    const PlayerCommand c = CommandForKey(e.key, true);
+    if (c == PlayerCommand::Quit) {
+      quit_ = true;
+      EndAt(0);
+    }
+    if (c == PlayerCommand::None && e.key.key == Key::Char) return;
+  }
 }

@@ -81,8 +81,9 @@ class Player : public MachineObserver {
   // Gives the presenter's output back (before the outputs finish; idempotent).
   void ClosePresenter();
 
-  // The explorer's wait for input (through exploreHooks).
+  // The explorer's wait for input, and its moments in long work (through exploreHooks).
   bool ExploreWait();
+  void ExploreBusy();
 
  private:
   struct Interval {
@@ -138,6 +139,7 @@ class Player : public MachineObserver {
   std::deque<InputEvent> pending_;  // input not yet handled (it came after a seek, or the explorer is busy)
   bool handedToExplorer_ = false;   // the explorer has an event it has not yet taken
   KeyFeed keys_;                    // --keys
+  PlayerTime nextBusyLook_{};       // long work looks for a quit again from then on
 
   Picture picture_;
   OnShow onShow_;
