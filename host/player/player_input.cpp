@@ -113,7 +113,8 @@ void Player::Screenshot() {
   Picture shot;
   CapturePicture(machine, shot);
   const auto ms = static_cast<int64_t>(std::llround(position_));
-  if (SaveScreenshot(shot, info_.name, onShow_.Status().adapter, ms, name, error)) {
+  const std::string dir = settings_.screenshotDir.empty() ? std::string(".") : settings_.screenshotDir;
+  if (SaveScreenshot(shot, info_.name, onShow_.Status().adapter, ms, name, error, dir)) {
     onShow_.Note("saved " + name);
   } else if (presenter_) {
     onShow_.Note(error);  // the person sees it, and may try again

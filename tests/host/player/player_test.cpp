@@ -149,6 +149,10 @@ class PlayerTest : public ::testing::Test {
     starts = 0;
     settings.adapter = InstalledAdapter::Ega;
     settings.speed = 1.0;
+    // The screenshot key writes into a folder of the test's own, never where the tests run.
+    shots = std::filesystem::temp_directory_path() / ("player-shots-" + std::to_string(getpid()));
+    std::filesystem::create_directories(shots);
+    settings.screenshotDir = shots.string();
     ResetMachine();
     ClearStopRequest();
     SetExitFunction(&ThrowEnd);
@@ -157,6 +161,7 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     SetExitFunction(nullptr);
     ResetMachine();
+    std::filesystem::remove_all(shots);
   }
   // Plays to the end; returns the exit code.
   int Play(Presenter* p) {
@@ -174,6 +179,7 @@ class PlayerTest : public ::testing::Test {
     return duration_cast<milliseconds>(p.shows[i].at - p.shows[0].at).count();
   }
   Settings settings;
+  std::filesystem::path shots;
   FakeClock clock;
   OutputGate gate;
   OutputLog outputs;
@@ -320,19 +326,13 @@ TEST_F(PlayerTest, AnOverdueScreenIsLeftOut) {
 // Headless, keys take no time: a wait holds them until the timeline gets there, and a key due
 // within a pause is taken at that moment, as a window takes it.
 TEST_F(PlayerTest, HeadlessKeysActWhereTheTimelineStands) {
-  const auto dir = std::filesystem::temp_directory_path() / ("player-keys-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   std::string error;
   ASSERT_TRUE(ParseKeyScript("wait:1500 s right q", settings.keys, error)) << error;
   const int code = Play(nullptr);
-  std::filesystem::current_path(cwd);
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(std::filesystem::exists(dir / "test-ega-1500ms.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "test-ega-1500ms.png"));
   // Right, at 1500 in scene 1, went to scene 2 at 2000; q ended the run there.
   EXPECT_EQ(outputs.exitTime, 2000);
-  std::filesystem::remove_all(dir);
 }
 
 // Memory that runs out in the presenter is a failed output with its line, and the outputs are
@@ -388,6 +388,7 @@ TEST_F(PlayerTest, KeysArrivingTogetherWaitForTheExplorer) {
   }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(explorerKeys, (std::vector<KeyPress>{CharKey('e'), CharKey('s'), CharKey('q'), KeyPress{Key::Enter}}));
+  EXPECT_TRUE(std::filesystem::is_empty(shots)) << "the 's' typed into the prompt took a screenshot";
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {
@@ -547,10 +548,6 @@ TEST_F(PlayerKeyFuzz, RandomKeyScriptsKeepTheGatesPromise) {
 // Keys after a seek back come where the seek landed; a key due after the script's end is
 // reported (exit 2), not dropped.
 TEST_F(PlayerTest, HeadlessKeysAfterASeekBackAndAfterTheEnd) {
-  const auto dir = std::filesystem::temp_directory_path() / ("player-keys-back-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   struct Case {
     const char* keys;
     int code;
@@ -575,12 +572,10 @@ TEST_F(PlayerTest, HeadlessKeysAfterASeekBackAndAfterTheEnd) {
     EXPECT_EQ(Play(nullptr), c.code) << c.keys;
     EXPECT_EQ(outputs.exitTime, c.exitMs) << c.keys;
     if (*c.screenshot) {
-      EXPECT_TRUE(std::filesystem::exists(dir / c.screenshot)) << c.keys;
+      EXPECT_TRUE(std::filesystem::exists(shots / c.screenshot)) << c.keys;
     }
-    for (const auto& f : std::filesystem::directory_iterator(dir)) std::filesystem::remove(f.path());
+    for (const auto& f : std::filesystem::directory_iterator(shots)) std::filesystem::remove(f.path());
   }
-  std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(dir);
 }
 
 // The faults such scripts found, kept as cases: a quit after a seek back, keys after a seek
