@@ -107,6 +107,13 @@ struct SharpScaler {
 // Nearest scale of one axis: for each picture pixel, the source pixel it shows.
 std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
 
+// A whole picture by the nearest rule, beside the sharp scaler: `out` becomes width x height,
+// pixel (X, Y) the source's (NearestAxis(w, width)[X], NearestAxis(h, height)[Y]). For what
+// recordings show, in the tools and tests that check them. The encoders keep the axes
+// themselves: the GIF scales only the part of the screen that changed, the video its palette
+// indices into a buffer of its own.
+void ScaleNearest(const RgbImage& picture, int width, int height, RgbImage& out);
+
 // The smallest rectangle holding every pixel where two pictures of the same size differ
 // (by index); empty when they are equal. Another size changes the whole of b.
 PictureRect ChangedRect(const Picture& a, const Picture& b);
