@@ -17,13 +17,13 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
-#include "host/gif_decode.h"
 #include "host/outputs/output_gate.h"
 #include "host/outputs/recording/gif_encoder.h"
 #include "host/outputs/recording/recorder.h"
 #include "host/process/exit_codes.h"
 #include "host/process/output_faults.h"
 #include "host/run/key_script.h"
+#include "support/gif_reading.h"
 #include "support/test_support.h"
 
 namespace {
@@ -522,7 +522,10 @@ class PlayerKeyFuzz : public PlayerTest {
     if (promise.exits != 1) return std::to_string(promise.exits) + " exits";
     // The recording lasts from the start to the Exit (a GIF counts in hundredths).
     const int64_t length = std::max<int64_t>(promise.exitMs - std::max<int64_t>(startMs, 0), 20);
-    const int64_t recorded = static_cast<int64_t>(DecodeGif(gif.bytes).TotalDelay()) * 10;
+    GifReading reading;
+    std::string gifError;
+    if (!ReadGif(gif.bytes, reading, gifError)) return "the recording cannot be read: " + gifError;
+    const int64_t recorded = static_cast<int64_t>(reading.TotalDelay()) * 10;
     if (std::llabs(recorded - length) > 10) {
       return "the recording lasts " + std::to_string(recorded) + " ms, the outputs " + std::to_string(length);
     }

@@ -148,7 +148,7 @@ TEST(Recorder, ARecordingFromAStartPointBeginsThere) {
     recorder.OnAdvance(machine, 24000, 1000, AdvanceKind::Pause);
     machine.timeMs = 25000;
     recorder.OnExit(machine, 0);
-    DecodedGif gif = DecodeGif(sink.bytes);
+    GifReading gif = DecodeGif(sink.bytes);
     ASSERT_EQ(gif.frames.size(), 2u) << speed;
     EXPECT_EQ(gif.frames[0].delay, static_cast<int>(250 / speed)) << speed;
     EXPECT_EQ(gif.TotalDelay(), static_cast<int>(350 / speed)) << speed;
