@@ -6,9 +6,6 @@
 
 #include <map>
 
-namespace {
-
-// The folder of the running program, from the kernel's own link (never from argv or PATH).
 std::string ProgramFolder() {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -17,8 +14,6 @@ std::string ProgramFolder() {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
-
-}  // namespace
 
 void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::string& error) {
   static std::map<std::string, void*> opened;

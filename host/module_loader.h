@@ -19,7 +19,14 @@
 
 #include <string>
 
-inline constexpr const char* kModuleFolder = "../lib/tessolaverdine";
+inline constexpr const char* kModuleFolder = DEMO_MODULE_FOLDER;  // from CMake: ../DEMO_MODULE_DIR
+
+// The programs' data (the window's icon), found the same way: ../DEMO_DATA_DIR from the program.
+inline constexpr const char* kDataFolder = DEMO_DATA_FOLDER;
+
+// The folder of the running program, from the kernel's own link (never from argv or PATH);
+// empty when it cannot be read.
+std::string ProgramFolder();
 
 // The entry point `symbol` of module `fileName`; null with one line in error.
 void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::string& error);
