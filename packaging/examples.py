@@ -58,3 +58,10 @@ def read_examples(paths):
                 if command:
                     examples.append(Example(path, n, command, comment))
     return examples
+
+
+if __name__ == '__main__':
+    # One line per example: FILE:LINE, a tab, the exit code, a tab, the command.
+    import sys
+    for ex in read_examples(sys.argv[1:]):
+        print('%s:%d\t%d\t%s' % (ex.file, ex.line, ex.exit_code, ex.command))

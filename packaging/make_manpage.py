@@ -123,7 +123,8 @@ def main():
         for e in examples:
             out.append('.TP')
             out.append('\\fB' + roff(e.command) + '\\fR')
-            out.append(roff(e.comment[0].upper() + e.comment[1:]) + '.' if e.comment else 'Exits 0.')
+            note = e.comment[0].upper() + e.comment[1:] if e.comment else 'Exits 0'
+            out.append(roff(note if note.endswith(('.', '?', '!')) else note + '.'))
     out += [
         '.SH SEE ALSO',
         '.BR %s (6)' % other,
