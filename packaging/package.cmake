@@ -15,16 +15,21 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tessolaverdine maintainers")
 set(CPACK_PACKAGE_CONTACT "Tessolaverdine maintainers <maintainers@users.noreply.c-seed-33d1e385.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running demonstrations of curve and direction-field plotters")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two demonstration programs of a family of educational mathematics products, \
-re-created for today's machines. Each plays a fixed script on an emulated PC with a CGA, EGA or \
-Hercules adapter: panels of large advertising text, each followed by a live demonstration drawn \
-with the product's own machinery.
-
-lintarshow plots curves (rectangular, polar, parametric) and enlarges boxed regions of them; \
-torvashow draws the slope field of dy/dx = sin(x + y) and traces flow curves through chosen \
-points. Both draw formulas of your own, play in a window, in a terminal (kitty, sixel or block \
-pictures) or in a web page, and record GIF, MP4 or WebM videos of a run.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The extended description, in lines of at most 79 characters as Debian wants them.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Two demonstration programs of a family of educational mathematics products,"
+  "re-created for today's machines. Each plays a fixed script on an emulated PC"
+  "with a CGA, EGA or Hercules adapter: panels of large advertising text, each"
+  "followed by a live demonstration drawn with the product's own machinery."
+  ""
+  "lintarshow plots curves (rectangular, polar, parametric) and enlarges boxed"
+  "regions of them; torvashow draws the slope field of dy/dx = sin(x + y) and"
+  "traces flow curves through chosen points. Both draw formulas of your own,"
+  "play in a window, in a terminal (kitty, sixel or block pictures) or in a"
+  "web page, and record GIF, MP4 or WebM videos of a run.")
+# Demonstrations of educational programs; not games (whose programs would go to /usr/games), though
+# their manual pages are in section 6, that of demos.
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
