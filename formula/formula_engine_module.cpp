@@ -3,7 +3,7 @@
 #include <string>
 
 #include "formula/formula_engine.h"
-#include "host/module_loader.h"
+#include "modules/module_loader.h"
 
 // Opened once: a missing module is not looked for again with every formula typed.
 const FormulaEngine* OpenFormulaEngine(std::string& why) {

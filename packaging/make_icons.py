@@ -3,7 +3,7 @@ its first pause begins), shown as on the monitor (the 4:3 picture, each pixel as
 makes it), cut to the title's big text with a margin, centred on a black square and scaled down by area
 with the strokes brightened so thin lines stay visible at small sizes. Writes
 ICONS/SIZExSIZE/apps/PROGRAM.png for the usual sizes and, for the window (which sets the same
-icon, host/window/window_icon.cpp), WINDOW-ICON.bmp at 64x64.
+icon, host/presenters/window/window_icon.cpp), WINDOW-ICON.bmp at 64x64.
 
 Usage: python3 make_icons.py TITLE.png PROGRAM ICONS-DIR WINDOW-ICON.bmp
 """
