@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <mutex>
+#include <utility>
 
 std::string ProgramFolder() {
   char buf[PATH_MAX];
@@ -53,4 +55,34 @@ void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::stri
     return nullptr;
   }
   return entry;
+}
+
+const void* OpenModule(const ModuleName& module, std::string& why) {
+  // What the entry gave, or the line of the failure, for each module file and entry point.
+  struct Opened {
+    const void* table = nullptr;
+    std::string failure;
+  };
+  static std::mutex lock;
+  static std::map<std::pair<std::string, std::string>, Opened> opened;
+  const std::lock_guard<std::mutex> hold(lock);
+  auto [it, first] = opened.try_emplace({module.file, module.entry});
+  Opened& o = it->second;
+  if (first) {
+    if (void* entry = LoadModuleEntry(module.file, module.entry, o.failure)) {
+      o.table = reinterpret_cast<const void* (*)()>(entry)();
+      if (!o.table) o.failure = std::string("the module ") + module.file + " gave no table";
+    }
+  }
+  if (!o.table) {
+    why = o.failure;
+    return nullptr;
+  }
+  // The version is read from the module's own table every time: the table is the module's, and
+  // two callers may expect different versions only when one of them is stale.
+  if (*static_cast<const int*>(o.table) != module.abi) {
+    why = std::string("the module ") + module.file + " belongs to another build";
+    return nullptr;
+  }
+  return o.table;
 }

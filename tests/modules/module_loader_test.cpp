@@ -24,4 +24,33 @@ TEST(ModuleLoader, SaysWhereItLookedAndWhatIsMissing) {
   EXPECT_EQ(error, "the module video_stream.so lacks no_such_entry");
 }
 
+// Every module is opened through its table: the first call loads it, every later one gets the
+// same table, and a table of another version is refused whoever asks.
+TEST(ModuleLoader, OpensAModulesTableOnceAndChecksItsVersion) {
+  std::string why;
+  const VideoModule* video = OpenModuleTable<VideoModule>(kVideoModule, why);
+  ASSERT_NE(video, nullptr) << why;
+  EXPECT_EQ(video->abi, kVideoModuleAbi);
+  EXPECT_NE(video->open, nullptr);
+  EXPECT_EQ(OpenModuleTable<VideoModule>(kVideoModule, why), video) << "opened once";
+
+  const ModuleName stale{kVideoModuleFile, kVideoModuleEntry, kVideoModuleAbi + 1};
+  why.clear();
+  EXPECT_EQ(OpenModule(stale, why), nullptr);
+  EXPECT_EQ(why, "the module video_stream.so belongs to another build");
+  EXPECT_EQ(OpenModuleTable<VideoModule>(kVideoModule, why), video) << "the right version still opens";
+}
+
+TEST(ModuleLoader, AModuleThatCannotBeHadSaysSoEveryTime) {
+  const ModuleName missing{"no_such_module.so", "anything", 1};
+  std::string first, again;
+  EXPECT_EQ(OpenModule(missing, first), nullptr);
+  EXPECT_EQ(first.rfind("cannot find the module no_such_module.so (looked for ", 0), 0u) << first;
+  EXPECT_EQ(OpenModule(missing, again), nullptr);
+  EXPECT_EQ(again, first);
+  const ModuleName noEntry{kVideoModuleFile, "no_such_entry", kVideoModuleAbi};
+  EXPECT_EQ(OpenModule(noEntry, again), nullptr);
+  EXPECT_EQ(again, "the module video_stream.so lacks no_such_entry");
+}
+
 }  // namespace

@@ -2,15 +2,6 @@
 
 #include "modules/module_loader.h"
 
-// Opened once: a missing module is not looked for again with every picture.
-const PictureCodecs* OpenPictureCodecs(std::string& why) {
-  static bool tried = false;
-  static const PictureCodecs* opened = nullptr;
-  static std::string failure;
-  if (!tried) {
-    tried = true;
-    opened = OpenModuleTable<PictureCodecs>(kCodecsModuleFile, kCodecsModuleEntry, kCodecsModuleAbi, failure);
-  }
-  if (!opened) why = failure;
-  return opened;
-}
+// Opened once for the process by the shared routine: a missing module is not looked for again
+// with every picture.
+const PictureCodecs* OpenPictureCodecs(std::string& why) { return OpenModuleTable<PictureCodecs>(kCodecsModule, why); }

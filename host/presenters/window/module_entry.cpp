@@ -52,17 +52,19 @@ class GuardedWindow : public Presenter {
   WindowPresenter window_;
 };
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) Presenter* tessolaverdine_create_window_presenter(
-    const WindowModuleHost* host) {
-  if (!host || host->abi != kWindowModuleAbi || !host->stopRequested || !host->requestStop ||
-      !host->ranOutOfMemory) {
-    return nullptr;
-  }
+Presenter* MakeWindow(const WindowModuleHost* host) {
+  if (!host || !host->stopRequested || !host->requestStop || !host->ranOutOfMemory) return nullptr;
   try {
     return new GuardedWindow(*host);
   } catch (...) {
     return nullptr;
   }
+}
+
+constexpr WindowModule kTable{kWindowModuleAbi, MakeWindow};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const WindowModule* tessolaverdine_window_module() {
+  return &kTable;
 }

@@ -35,10 +35,10 @@ bool WindowLoader::Available(std::string& why) const {
 
 bool WindowLoader::Open(const PresenterSettings& settings, std::string& why) {
   if (!window_) {
-    void* entry = LoadModuleEntry(kWindowModuleFile, kWindowModuleEntry, why);
-    if (!entry) return false;
-    static const WindowModuleHost host{kWindowModuleAbi, &StopRequested, &RequestStop, &NoteModuleOutOfMemory};
-    window_.reset(reinterpret_cast<CreateWindowPresenterFn>(entry)(&host));
+    const WindowModule* module = OpenModuleTable<WindowModule>(kWindowModule, why);
+    if (!module) return false;
+    static const WindowModuleHost host{&StopRequested, &RequestStop, &NoteModuleOutOfMemory};
+    window_.reset(module->create(&host));
     if (!window_) {
       why = "the window module could not make a window";
       return false;

@@ -59,10 +59,10 @@ class VideoEncoder : public FrameEncoder {
 
 std::unique_ptr<FrameEncoder> OpenVideoEncoder(VideoFormat format, ByteSink* sink, int width, int height,
                                                std::string& error) {
-  void* entry = LoadModuleEntry(kVideoModuleFile, kVideoModuleEntry, error);
-  if (!entry) return nullptr;
-  const VideoStreamSettings settings{kVideoModuleAbi, format, width, height};
-  std::unique_ptr<VideoStream> stream(reinterpret_cast<OpenVideoStreamFn>(entry)(&settings, &error));
+  const VideoModule* module = OpenModuleTable<VideoModule>(kVideoModule, error);
+  if (!module) return nullptr;
+  const VideoStreamSettings settings{format, width, height};
+  std::unique_ptr<VideoStream> stream(module->open(&settings, &error));
   if (!stream) return nullptr;
   return std::make_unique<VideoEncoder>(std::move(stream), sink, width, height);
 }

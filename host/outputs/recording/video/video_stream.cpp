@@ -3,7 +3,7 @@
 // (video_stream.so) so that only a run that records a video loads the codec libraries.
 //
 // Usage: see host/outputs/recording/video/video_module.h; the one entry point is
-// tessolaverdine_open_video_stream.
+// tessolaverdine_video_module, which gives the module's table.
 //
 // Settings, chosen for players and web pages: yuv420p in the BT.709 colours of HD video (limited
 // range, tagged so), H.264 High profile with the index moved before the pictures ("faststart"),
@@ -454,10 +454,11 @@ class FfmpegVideoStream : public VideoStream {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) VideoStream* tessolaverdine_open_video_stream(
-    const VideoStreamSettings* settings, std::string* error) {
-  if (!settings || settings->abi != kVideoModuleAbi) {
-    *error = "the video module belongs to another build";
+namespace {
+
+VideoStream* OpenVideoStream(const VideoStreamSettings* settings, std::string* error) {
+  if (!settings) {
+    *error = "a video without settings";
     return nullptr;
   }
   if (settings->width <= 0 || settings->height <= 0 || settings->width % 2 || settings->height % 2) {
@@ -482,4 +483,12 @@ extern "C" __attribute__((visibility("default"))) VideoStream* tessolaverdine_op
   if (opened) return stream;
   delete stream;
   return nullptr;
+}
+
+constexpr VideoModule kTable{kVideoModuleAbi, OpenVideoStream};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const VideoModule* tessolaverdine_video_module() {
+  return &kTable;
 }
