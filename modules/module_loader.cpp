@@ -8,6 +8,14 @@
 #include <mutex>
 #include <utility>
 
+namespace {
+
+// From CMake: ../DEMO_MODULE_DIR and ../DEMO_DATA_DIR, the same from bin/ and from the build
+// tree's program folders.
+constexpr const char* kModuleFolder = DEMO_MODULE_FOLDER;
+constexpr const char* kDataFolder = DEMO_DATA_FOLDER;
+
+// The folder of the running program, from the kernel's own link (never from argv or PATH).
 std::string ProgramFolder() {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -15,6 +23,13 @@ std::string ProgramFolder() {
   std::string path(buf, static_cast<size_t>(n));
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ProgramDataFolder() {
+  const std::string folder = ProgramFolder();
+  return folder.empty() ? folder : folder + "/" + kDataFolder;
 }
 
 void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::string& error) {

@@ -36,14 +36,10 @@
 #include <string>
 #include <type_traits>
 
-inline constexpr const char* kModuleFolder = DEMO_MODULE_FOLDER;  // from CMake: ../DEMO_MODULE_DIR
-
-// The programs' data (the window's icon), found the same way: ../DEMO_DATA_DIR from the program.
-inline constexpr const char* kDataFolder = DEMO_DATA_FOLDER;
-
-// The folder of the running program, from the kernel's own link (never from argv or PATH);
-// empty when it cannot be read.
-std::string ProgramFolder();
+// The folder of the programs' data (the window's icon), found as the modules are: ../DEMO_DATA_DIR
+// from the running program (/proc/self/exe), in the build tree and an installation alike; empty
+// when the program's own path cannot be read.
+std::string ProgramDataFolder();
 
 // The entry point `symbol` of module `fileName`, the module loaded once; null with one line in
 // error. OpenModule is the way to open a module; this is the step below it.
