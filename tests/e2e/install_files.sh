@@ -76,4 +76,19 @@ for helpers in with without; do
     expect_eq "$got" "$want" "completion ($helpers bash-completion) of [$program $words]"
   done <"$work/cases"
 done
+
+# zsh, through an interactive shell in a pseudo-terminal: the option, then its choices.
+if ! command -v zsh >/dev/null; then
+  fail "zsh is not installed (scripts/debian-packages)"
+else
+  for program in lintarshow torvashow; do
+    zsh -n "$made/zsh/_$program" || fail "_$program does not read as zsh"
+  done
+  shown=$(cd "$work/dir" && zsh "$E2E_TOOLS/zsh_completion.zsh" "$made/zsh" "lintarshow --adap" \
+    "lintarshow --adapter " "torvashow --terminal " 2>&1)
+  IFS=$'\x01' read -r -d '' first second third <<<"${shown//$'\n--\n'/$'\x01'}"
+  [[ $first == *"lintarshow --adapter="* ]] || fail "zsh: lintarshow --adap<Tab> shows [$first]"
+  [[ $second == *cga*ega64*hercules*mcga*none*vga* ]] || fail "zsh: lintarshow --adapter <Tab> shows [$second]"
+  [[ $third == *blocks*kitty*sixel* ]] || fail "zsh: torvashow --terminal <Tab> shows [$third]"
+fi
 finish
