@@ -291,6 +291,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   output("--trace", s.tracePath, "FILE", "write every graphics and console call to FILE as JSON Lines");
   output("--snapshots", s.snapshotDir, "DIR",
          "write a PNG of the screen into DIR whenever a pause begins, and one of the final screen");
+  output("--screenshot-dir", s.screenshotDir, "DIR",
+         "where the screenshot key (s, F12) saves its PNGs (default: the current directory)");
   output("--record", s.recordPath, "FILE",
          "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(RecordEndings())));
   number("--record-scale", recordScale, "N", kRecordScaleRange,

@@ -57,6 +57,7 @@ char32_t Glyph(BlockShape shape, unsigned mask) {
     }
     case BlockShape::Quadrant: return kQuadrantGlyphs[mask & 15];
     case BlockShape::Sextant: return SextantGlyph(mask & 63);
+    case BlockShape::Space: return U' ';
   }
   return U' ';
 }
@@ -198,8 +199,10 @@ void LitWinsResample(const Picture& src, int outW, int outH, Picture& out) {
   }
 }
 
-int SamplesAcross(BlockShape shape) { return shape == BlockShape::Half ? 1 : 2; }
-int SamplesDown(BlockShape shape) { return shape == BlockShape::Sextant ? 3 : 2; }
+int SamplesAcross(BlockShape shape) { return shape == BlockShape::Half || shape == BlockShape::Space ? 1 : 2; }
+int SamplesDown(BlockShape shape) {
+  return shape == BlockShape::Sextant ? 3 : shape == BlockShape::Space ? 1 : 2;
+}
 
 void MakeBlockFrame(const Picture& samples, BlockShape shape, BlockFrame& out) {
   const int sx = SamplesAcross(shape);

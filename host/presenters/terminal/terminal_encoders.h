@@ -31,6 +31,7 @@ enum class BlockShape : uint8_t {
   Half,      // 1 x 2: upper half block, the widest font support
   Quadrant,  // 2 x 2: the quadrant symbols of the block elements
   Sextant,   // 2 x 3: the sextants of the legacy computing symbols
+  Space,     // 1 x 1: a space in the sample's colour, for a character set without block symbols
 };
 int SamplesAcross(BlockShape shape);
 int SamplesDown(BlockShape shape);
