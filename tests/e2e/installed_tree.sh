@@ -30,10 +30,16 @@ for size in 16 22 24 32 48 64 128 256; do
   done
 done
 [[ -x $prefix/bin/lintarshow && -x $prefix/bin/torvashow ]] || fail "the installed programs are not executable"
-# Nothing of the build tree is named in the installed files, neither as a run path nor as a path.
-if grep -rlF "$DEMO_BUILD_DIR" "$prefix" >"$work/named"; then
-  fail "installed files name the build folder: $(tr '\n' ' ' <"$work/named")"
-fi
+# Nothing of the build tree is named where a run would use it: in a binary's run path, or in a
+# file that is not a binary (a binary's debug information may name the folder it was built in).
+while IFS= read -r -d '' f; do
+  if [[ $(head -c 4 "$f") == $'\x7fELF' ]]; then
+    readelf -d "$f" 2>/dev/null | grep -E 'RPATH|RUNPATH' | grep -qF "$DEMO_BUILD_DIR" &&
+      fail "${f#"$prefix"/} has the build folder in its run path"
+  elif grep -qF "$DEMO_BUILD_DIR" "$f"; then
+    fail "${f#"$prefix"/} names the build folder"
+  fi
+done < <(find "$prefix" -type f -print0)
 
 # The checkers live in the build folder: copies of them stay in reach.
 mkdir -p "$work/tools"
