@@ -98,7 +98,7 @@ std::string HelpText(const std::string& program, const std::string& description,
   }
   out += "\nKeys while playing (in the window, the terminal or the page):\n";
   for (const KeyHelp& k : kPlayerKeys) AppendEntry(out, k.keys, k.action);
-  out += "\nKeys in explore mode (--explore, or Tab while playing):\n";
+  out += "\nKeys in explore mode (--explore, or Tab or x while playing):\n";
   for (const KeyHelp& k : kExploreKeys) AppendEntry(out, k.keys, k.action);
   out += "\nExit codes:\n";
   for (const ExitCodeHelp& e : kExitCodes) AppendEntry(out, e.code, e.meaning);

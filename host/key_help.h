@@ -22,7 +22,7 @@ inline constexpr KeyHelp kPlayerKeys[] = {
     {"s or F12", "screenshot (a PNG in the current directory)"},
     {"f, F11 or Alt+Enter", "fullscreen"},
     {"h, ? or F1", "show these keys"},
-    {"Tab", "take the controls (explore mode)"},
+    {"Tab or x", "take the controls (explore mode)"},
     {"q or Escape", "quit"},
 };
 

@@ -37,6 +37,7 @@ PlayerCommand CommandForKey(const KeyPress& key, bool exploring) {
         case ' ': return PlayerCommand::TogglePause;
         case 'n': return PlayerCommand::NextScene;
         case 'p': return PlayerCommand::PreviousScene;
+        case 'x': return PlayerCommand::TakeControls;
         case '+':
         case '=': return PlayerCommand::Faster;
         case '-': return PlayerCommand::Slower;

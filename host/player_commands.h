@@ -25,7 +25,7 @@ enum class PlayerCommand : uint8_t {
   Screenshot,        // s or F12
   ToggleFullscreen,  // f, F11 or Alt+Enter
   ToggleHelp,        // h, ? or F1
-  TakeControls,      // Tab: explore mode from where the script stands
+  TakeControls,      // Tab or x: explore mode from where the script stands
   Quit,              // q or Escape
 };
 
