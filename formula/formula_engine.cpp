@@ -5,8 +5,8 @@
 #include <muParser.h>
 
 #include <cfenv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <new>

@@ -49,7 +49,8 @@ class VideoEncoder : public FrameEncoder {
     for (size_t k = 0; k < pic.palette.size(); ++k) palette_[k] = PackRgb(pic.palette[k]);
     last_ = pic;
     end_ = frame.end;
-    const VideoFrame video{canvas_.data(), palette_, static_cast<int>(pic.palette.size()), drawn, frame.start};
+    const VideoFrame video{canvas_.data(), palette_, static_cast<int>(pic.palette.size()), drawn,
+                           frame.start};
     return stream_->Add(video, error);
   }
 

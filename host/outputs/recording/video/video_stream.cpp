@@ -546,9 +546,9 @@ class FfmpegVideoStream : public VideoStream {
   AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
-  Buffer frames_[3];         // converted pictures: one pending, the others queued or encoding
-  Buffer* frame_ = nullptr;  // the latest, waiting for its length (the next frame's start)
-  int64_t version_ = 0;      // of the latest picture
+  Buffer frames_[3];            // converted pictures: one pending, the others queued or encoding
+  Buffer* frame_ = nullptr;     // the latest, waiting for its length (the next frame's start)
+  int64_t version_ = 0;         // of the latest picture
   std::deque<Change> changes_;  // the latest kChangesKept
   uint32_t palette_[256] = {};
   int paletteSize_ = 0;
@@ -581,9 +581,9 @@ VideoStream* OpenVideoStream(const VideoStreamSettings* settings, std::string* e
     *error = "a video needs even, positive sides";
     return nullptr;
   }
-  // Every thread the stream starts (the encoding thread, the codec's and the conversion's, which
-  // begin with the codec, the conversion or the first frame) is started with the signals blocked:
-  // the program's stop signals belong to its own thread, whose waits they are meant to end.
+  // Every thread the stream starts (the encoding thread and the codec's, which begin with the
+  // codec or the first frame) is started with the signals blocked: the program's stop signals
+  // belong to its own thread, whose waits they are meant to end.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
