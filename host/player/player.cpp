@@ -459,7 +459,8 @@ void Player::Command(PlayerCommand c, Interval span) {
       Picture shot;
       CapturePicture(machine, shot);
       const auto ms = static_cast<int64_t>(std::llround(position_));
-      if (SaveScreenshot(shot, info_.name, status_.adapter, ms, name, error)) {
+      const std::string& dir = settings_.screenshotDir.empty() ? std::string(".") : settings_.screenshotDir;
+      if (SaveScreenshot(shot, info_.name, status_.adapter, ms, name, error, dir)) {
         Note("saved " + name);
       } else {
         Note(error);

@@ -1,7 +1,7 @@
 // The exit codes of a run, each with what it means: the one table from which --help prints its
-// list (the README's table says the same). The programs' own codes (0, 1) and the
-// run-time stops (200 and up, displaykit/graphics/runtime.h) are listed here too, so that a
-// reader finds every code a run can end with in one place.
+// list and against which the manual's table (docs/exit-codes.md) is checked. The programs' own
+// codes (0, 1) and the run-time stops (200 and up, displaykit/graphics/runtime.h) are listed here
+// too, so that a reader finds every code a run can end with in one place.
 //
 // Usage:
 //   RequestStop(kExitBrokenPipe);

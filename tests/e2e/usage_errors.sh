@@ -72,6 +72,9 @@ errors=(
   "--snapshots plain/sub|cannot write snapshots into plain/sub: Not a directory"
   "--trace t.jsonl --snapshots plain/sub|plain/sub"
   "--snapshots shots --trace plain/t.jsonl|plain/t.jsonl"
+  "--screenshot-dir missing|cannot write screenshots into missing: No such file or directory"
+  "--screenshot-dir plain|cannot write screenshots into plain: Not a directory"
+  "--screenshot-dir|--screenshot-dir needs a value: a directory name"
   "--record run.gif --trace plain/t.jsonl|plain/t.jsonl"
   "--adapter $'e\nga'|'e\\nga' is not one of"
 )

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "displaykit/graphics/runtime.h"
+#include "host/presenters/terminal/terminal_charset.h"
 #include "host/presenters/terminal/terminal_keys.h"
 
 namespace {
@@ -20,12 +21,16 @@ constexpr const char* kClear = "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J";
 // How long a lone ESC waits for the rest of a key's sequence before it counts as Escape.
 constexpr int kEscapeWaitMs = 40;
 
-BlockShape ShapeFor(const TerminalReplies& r) {
+// The block symbols are UTF-8: where the locale's character set is something else, the picture is
+// made of coloured spaces, the one symbol every character set and every font has.
+BlockShape ShapeFor(const TerminalReplies& r, bool utf8) {
   if (const char* v = std::getenv("DEMO_TERMINAL_SYMBOLS"); v && *v) {
     if (std::strcmp(v, "half") == 0) return BlockShape::Half;
     if (std::strcmp(v, "sextants") == 0) return BlockShape::Sextant;
     if (std::strcmp(v, "quadrants") == 0) return BlockShape::Quadrant;
+    if (std::strcmp(v, "spaces") == 0) return BlockShape::Space;
   }
+  if (!utf8) return BlockShape::Space;
   return r.terminalClass == 6 ? BlockShape::Half : BlockShape::Quadrant;
 }
 
@@ -34,7 +39,7 @@ void MoveCursor(int col, int row, std::string& out) {
 }
 
 // A text of at most `cells` columns (the status and help texts are ASCII but for · and ×, which
-// take one column each).
+// take one column each, and are plain ASCII where the locale is not UTF-8).
 std::string FitColumns(const std::string& text, int cells) {
   std::string out;
   int used = 0;
@@ -93,7 +98,8 @@ bool TerminalPresenter::Open(const PresenterSettings&, std::string& why) {
     if (!forced || !known.cellKnown) ProbeTerminal(inFd_, ports_.outFd, kProbeTimeoutMs, replies_);
   }
   protocol_ = ChooseProtocol(choice_, replies_);
-  shape_ = ShapeFor(replies_);
+  utf8_ = LocaleIsUtf8();
+  shape_ = ShapeFor(replies_, utf8_);
   if (protocol_ == TerminalProtocol::Kitty) {
     std::string del;
     EncodeKittyDelete(kKittyImageId, del);
@@ -154,7 +160,7 @@ void TerminalPresenter::DrawHelp(std::string& out) const {
   for (int r = 0; r < h && row + r < size_.rows; ++r) {
     MoveCursor(col, row + r, out);
     const std::string text = r == 0 || r == h - 1 ? std::string() : "  " + help_[static_cast<size_t>(r - 1)];
-    out += FitColumns(text, w);
+    out += FitColumns(utf8_ ? text : AsciiText(text), w);
   }
   out += "\x1b[0m";
 }
@@ -251,8 +257,10 @@ void TerminalPresenter::Show(const Picture& picture, const Overlay& overlay) {
 }
 
 void TerminalPresenter::SetStatus(const PlayerStatus& status) {
-  if (!session_.Active() || status.text == status_) return;
-  status_ = status.text;
+  if (!session_.Active()) return;
+  const std::string text = utf8_ ? status.text : AsciiText(status.text);
+  if (text == status_) return;
+  status_ = text;
   // The title, as every terminal and tmux's pane title read it; control bytes cannot get in.
   std::string title = "\x1b]2;";
   for (char c : status_) {

@@ -146,6 +146,10 @@ class PlayerTest : public ::testing::Test {
     starts = 0;
     settings.adapter = InstalledAdapter::Ega;
     settings.speed = 1.0;
+    // The screenshot key writes into a folder of the test's own, never where the tests run.
+    shots = std::filesystem::temp_directory_path() / ("player-shots-" + std::to_string(getpid()));
+    std::filesystem::create_directories(shots);
+    settings.screenshotDir = shots.string();
     ResetMachine();
     ClearStopRequest();
     SetExitFunction(&ThrowEnd);
@@ -154,6 +158,7 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     SetExitFunction(nullptr);
     ResetMachine();
+    std::filesystem::remove_all(shots);
   }
   // Plays to the end; returns the exit code.
   int Play(Presenter* p) {
@@ -171,6 +176,7 @@ class PlayerTest : public ::testing::Test {
     return duration_cast<milliseconds>(p.shows[i].at - p.shows[0].at).count();
   }
   Settings settings;
+  std::filesystem::path shots;
   FakeClock clock;
   OutputGate gate;
   OutputLog outputs;
@@ -316,19 +322,13 @@ TEST_F(PlayerTest, AnOverdueScreenIsLeftOut) {
 
 // Headless, keys take no time: a wait holds them until the timeline gets there.
 TEST_F(PlayerTest, HeadlessKeysActWhereTheTimelineStands) {
-  const auto dir = std::filesystem::temp_directory_path() / ("player-keys-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   std::string error;
   ASSERT_TRUE(ParseKeyScript("wait:1500 s right q", settings.keys, error)) << error;
   const int code = Play(nullptr);
-  std::filesystem::current_path(cwd);
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(std::filesystem::exists(dir / "test-ega-2000ms.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "test-ega-2000ms.png"));
   // Right went to scene 3 at 4000; q ended the run there.
   EXPECT_EQ(outputs.exitTime, 4000);
-  std::filesystem::remove_all(dir);
 }
 
 // Memory that runs out in the presenter is a failed output with its line, and the outputs are
@@ -384,6 +384,7 @@ TEST_F(PlayerTest, KeysArrivingTogetherWaitForTheExplorer) {
   }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(explorerKeys, (std::vector<KeyPress>{CharKey('e'), CharKey('s'), CharKey('q'), KeyPress{Key::Enter}}));
+  EXPECT_TRUE(std::filesystem::is_empty(shots)) << "the 's' typed into the prompt took a screenshot";
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {

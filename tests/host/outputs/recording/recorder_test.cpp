@@ -7,9 +7,9 @@
 
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/runtime.h"
-#include "host/gif_decode.h"
 #include "host/host_test_files.h"
 #include "host/outputs/recording/gif_encoder.h"
+#include "host/outputs/recording/recording_checks.h"
 #include "host/process/output_faults.h"
 #include "host/process/signals.h"
 #include "support/test_support.h"
@@ -125,7 +125,7 @@ TEST(Recorder, TheSpeedDividesTheRecordingsLength) {
     Pause(2000);
     NotifyExit(0);
     DetachObserver(&recorder);
-    DecodedGif gif = DecodeGif(sink.bytes);
+    GifReading gif = DecodeGif(sink.bytes);
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.frames[0].delay, static_cast<int>(400 / speed)) << speed;
     EXPECT_EQ(gif.TotalDelay(), static_cast<int>(600 / speed)) << speed;
@@ -176,7 +176,7 @@ TEST(Recorder, AnInterruptedRunLeavesAValidRecording) {
       },
       ::testing::ExitedWithCode(130), "");
   ASSERT_TRUE(std::filesystem::exists(path));
-  DecodedGif gif = DecodeGif(ReadWholeFile(path));
+  GifReading gif = DecodeGif(ReadWholeFile(path));
   ASSERT_EQ(gif.frames.size(), 2u);
   EXPECT_EQ(gif.TotalDelay(), 100) << "what was shown until the stop: the first pause";
   // The last frame is the screen at the stop, with both diagonals and without the later line.
