@@ -381,6 +381,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   }
   if (startAtOption->count() > 0 && !ReadStartPoint(startAt, s.startAt, error))
     return Fail(info, error, exitCode);
+  if (s.explore && s.startAt.scene > 0) {
+    return Fail(info, "--start-at " + std::to_string(s.startAt.scene) +
+                          " names a scene, and explore mode has none: give a time (--start-at 5s)",
+                exitCode);
+  }
   if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) return Fail(info, error, exitCode);
   if (!ReadFormulaOptions(formulaValues, s, error)) return Fail(info, error, exitCode);
   return true;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/process/file_sink.h"
+
 namespace {
 
 // Where an output goes, as far as it can be known before anything is created.
@@ -54,7 +56,7 @@ bool CheckFile(const std::string& path, Place& place, std::string& error) {
   struct stat lst {};
   if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     std::string r = Resolved(path);
-    if (!r.empty()) target = r;
+    target = r.empty() ? DanglingLinkTarget(path) : r;
   }
   const auto [dir, name] = Split(target);
   if (stat(target.c_str(), &place.st) == 0) {

@@ -132,6 +132,29 @@ TEST(Recorder, TheSpeedDividesTheRecordingsLength) {
   }
 }
 
+// A recording from a start point begins there: the first screen it sees (at 21 500, the rest of a
+// pause that began earlier) lasts until the next change, not from the timeline's 0 on.
+TEST(Recorder, ARecordingFromAStartPointBeginsThere) {
+  for (double speed : {1.0, 10.0}) {
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    MemorySink sink;
+    Recorder recorder;
+    recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), kGifMinFrame, speed);
+    machine.timeMs = 21500;
+    recorder.OnAdvance(machine, 21500, 2500, AdvanceKind::Resumed);
+    machine.timeMs = 24000;
+    SetDrawColour(15);
+    DrawLine(0, 10, 100, 10);
+    recorder.OnAdvance(machine, 24000, 1000, AdvanceKind::Pause);
+    machine.timeMs = 25000;
+    recorder.OnExit(machine, 0);
+    GifReading gif = DecodeGif(sink.bytes);
+    ASSERT_EQ(gif.frames.size(), 2u) << speed;
+    EXPECT_EQ(gif.frames[0].delay, static_cast<int>(250 / speed)) << speed;
+    EXPECT_EQ(gif.TotalDelay(), static_cast<int>(350 / speed)) << speed;
+  }
+}
+
 TEST(Recorder, AFailingOutputIsAFaultOfTheRun) {
   struct Refusing : ByteSink {
     bool Write(const void*, size_t) override { return false; }
