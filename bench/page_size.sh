@@ -1,20 +1,16 @@
 #!/usr/bin/env bash
-# The size of the page's folder (the whole site, build/web/ by scripts/build-web): each file and
-# the total, in bytes, and the total compressed as a server would send it (gzip -9). Reports;
-# asserts nothing.
+# Size of the web edition's files (built beforehand by scripts/build-web), each as it is and
+# compressed by gzip -9 as a server would send it. Reports; asserts nothing.
 #
-#   bash bench/page_size.sh [SITE_DIR]        # default build/web, built beforehand
+#   bash bench/page_size.sh [SITE_DIR]        # default build/web
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 site="${1:-$here/build/web}"
+printf '%-12s %10s %10s\n' file bytes gzip
 total=0
-zipped=0
 for f in "$site"/*; do
-  [[ -f $f ]] || continue
   bytes=$(stat -c %s "$f")
-  gz=$(gzip -9c "$f" | wc -c)
-  printf '%-12s %10s %10s\n' "$(basename "$f")" "$bytes" "$gz"
   total=$((total + bytes))
-  zipped=$((zipped + gz))
+  printf '%-12s %10s %10s\n' "$(basename "$f")" "$bytes" "$(gzip -9c "$f" | wc -c)"
 done
-printf '%-12s %10s %10s\n' total "$total" "$zipped"
+printf '%-12s %10s\n' total "$total"
