@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/key_help.h"
 
 namespace {
 
@@ -80,7 +79,8 @@ std::string WrapText(const std::string& text, size_t firstIndent, size_t indent,
 }
 
 std::string HelpText(const std::string& program, const std::string& description,
-                     const std::vector<HelpGroup>& groups) {
+                     const std::vector<HelpGroup>& groups, const std::vector<KeyHelpLine>& playingKeys,
+                     const std::vector<KeyHelpLine>& exploringKeys) {
   std::string out = WrapText(description, 0, 0, kWidth) + "\n\n";
   out += "Usage: " + program + " [OPTIONS]\n\n";
   out +=
@@ -97,9 +97,11 @@ std::string HelpText(const std::string& program, const std::string& description,
     for (const HelpEntry& e : g.entries) AppendEntry(out, e.names, e.text);
   }
   out += "\nKeys while playing (in the window, the terminal or the page):\n";
-  for (const KeyHelp& k : kPlayerKeys) AppendEntry(out, k.keys, k.action);
-  out += "\nKeys in explore mode (--explore, or Tab while playing):\n";
-  for (const KeyHelp& k : kExploreKeys) AppendEntry(out, k.keys, k.action);
+  for (const KeyHelpLine& k : playingKeys) AppendEntry(out, k.keys, k.action);
+  if (!exploringKeys.empty()) {
+    out += "\nKeys in explore mode (--explore, or Tab while playing):\n";
+    for (const KeyHelpLine& k : exploringKeys) AppendEntry(out, k.keys, k.action);
+  }
   out += "\nExit codes:\n";
   for (const ExitCodeHelp& e : kExitCodes) AppendEntry(out, e.code, e.meaning);
   return out;

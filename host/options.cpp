@@ -322,7 +322,9 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    exitCode = PrintToStandardOutput(HelpText(info.name, info.description, HelpGroups(app)), info, "help");
+    exitCode = PrintToStandardOutput(HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
+                                              info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop)
+                                                           : std::vector<KeyHelpLine>{}), info, "help");
     return false;
   } catch (const CLI::CallForVersion&) {
     exitCode = PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");

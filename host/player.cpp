@@ -8,6 +8,7 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/key_help.h"
 #include "host/machine_setup.h"
 #include "host/output_faults.h"
 #include "host/player_status.h"
@@ -576,7 +577,10 @@ void Player::Note(const std::string& text) {
 
 void Player::RefreshOverlay() {
   const PlayerTime now = clock_->Now();
-  overlay_.help = help_ ? PlayerKeyHelp(exploring_) : std::vector<std::string>{};
+  const KeyHelpPlace keyPlace = settings_.inPage ? KeyHelpPlace::Page : KeyHelpPlace::Desktop;
+  overlay_.help = !help_       ? std::vector<std::string>{}
+                  : exploring_ ? KeyHelpOverlay(ExploringKeyHelp(info_.exploreKeys, keyPlace))
+                               : KeyHelpOverlay(PlayingKeyHelp(keyPlace));
   overlay_.progress = !exploring_ && status_.total > 0 && now < progressUntil_;
   if (overlay_.progress) {
     const double total = static_cast<double>(status_.total);

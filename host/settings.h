@@ -49,6 +49,7 @@ struct Settings {
   bool listScenes = false;                // --list-scenes: print the scenes and exit
   bool explore = false;                   // --explore: start in explore mode
   bool startPaused = false;               // show the start and wait for Space (the page's paused=1)
+  bool inPage = false;                    // played in the web page: its keys' help speaks of downloads
   CurveFormulas curveFormulas;            // --curve, --polar, --parametric, --range, --fit-step, --step
   EquationFormula equationFormula;        // --equation, --field-window
 };

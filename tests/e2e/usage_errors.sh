@@ -128,6 +128,14 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     "--record-scale N" "q or Escape" "Tab" "143"; do
     [[ "$help" == *"$part"* ]] || fail "$name --help lacks [$part]"
   done
+  # Each program lists its own explore keys, none of the other's.
+  if [[ $name == lintarshow ]]; then
+    own=("Backspace" "1 .. 5" "enlarge the boxed region") other=("clear the flow curves" "flow curve")
+  else
+    own=("clear the flow curves" "trace the flow curve") other=("Backspace" "1 .. 5" "enlarge" "parent frame")
+  fi
+  for part in "${own[@]}"; do [[ "$help" == *"$part"* ]] || fail "$name --help lacks its key [$part]"; done
+  for part in "${other[@]}"; do [[ "$help" != *"$part"* ]] || fail "$name --help lists a key it lacks [$part]"; done
   # No parser notation: no type names, no brackets of ranges, no "=default", no ellipses.
   for notation in "TEXT" " INT" "FLOAT" "[1 - 4]" "in [" "=ega" "..." "Excludes" "REQUIRED"; do
     [[ "$help" != *"$notation"* ]] || fail "$name --help shows parser notation [$notation]"

@@ -17,7 +17,9 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
+#include "host/key_help.h"
 #include "host/key_script.h"
+#include "host/player_commands.h"
 #include "host/output_faults.h"
 #include "host/output_gate.h"
 #include "support/test_support.h"
@@ -70,6 +72,7 @@ class FakePresenter : public Presenter {
     if (deadline == kNoDeadline) throw TestEnded{-99};  // would sleep for ever
     clock.now = std::max(clock.now, deadline);
   }
+  void ToggleFullscreen() override { ++fullscreenToggles; }
   void Close() override { ++closes; }
 
   struct Shown {
@@ -95,6 +98,7 @@ class FakePresenter : public Presenter {
   std::deque<Scripted> script;
   std::optional<milliseconds> signalAt;  // when a stop signal comes, if one does
   int closes = 0;
+  int fullscreenToggles = 0;
 };
 
 // What reaches the outputs: every call with its time, every advance, the exit.
@@ -395,6 +399,128 @@ TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {
   EXPECT_EQ(outputs.advances[0].kind, AdvanceKind::Resumed);
   for (const auto& c : outputs.calls) EXPECT_GE(c.first, 2500) << c.second;
   EXPECT_EQ(ShownMs(1, p), 1500);  // 2500 on show first, then scene 3 at 4000
+}
+
+// An explorer that keeps every key it is given, until the run ends.
+std::vector<KeyPress> keptKeys;
+int KeepingExplorer(bool) {
+  keptKeys.clear();
+  RegisterLinkedDriver(LinkedDriver::EgaVga);
+  ExploreEvent e;
+  while (NextExploreEvent(e)) keptKeys.push_back(e.key);
+  return 0;
+}
+
+// Every key the help lists does what the help says: each entry of the player's table, each of
+// its keys, pressed 3.5 s into the run (1.5 s into scene 2), while playing and (for the keys
+// the player keeps there) in explore mode, with the window closed 300 ms later. Every command has
+// its check here, so a key added to the table without one fails; a key the player does not keep
+// in explore mode reaches the explorer.
+TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
+  const ProgramInfo program{"test", "three scenes", &ThreeScenes, &ResetThreeScenes, &KeepingExplorer};
+  struct Run {
+    FakePresenter& p;
+    bool exploring;
+    int code;
+    std::filesystem::path dir;
+  };
+  using Check = std::function<void(const Run&)>;
+  const auto last = [](const Run& r) { return r.p.statuses.back(); };
+  struct Case {
+    PlayerCommand command;
+    Check check;
+    KeyPress before = {};  // a key pressed 100 ms earlier, where the check needs one
+  };
+  const Case cases[] = {
+      {PlayerCommand::TogglePause, [&](const Run& r) { EXPECT_TRUE(last(r).paused); }},
+      {PlayerCommand::NextScene, [&](const Run& r) { EXPECT_EQ(last(r).scene, 3); }},
+      {PlayerCommand::PreviousScene,
+       [&](const Run& r) {
+         EXPECT_EQ(last(r).scene, 2);
+         EXPECT_LT(last(r).t, 3500) << "back to the scene's start";
+       }},
+      {PlayerCommand::FromBeginning, [&](const Run& r) { EXPECT_EQ(last(r).scene, 1); }},
+      {PlayerCommand::FinalScreen, [&](const Run& r) { EXPECT_GE(last(r).t, 4500); }},
+      {PlayerCommand::Faster, [&](const Run& r) { EXPECT_EQ(last(r).speed, 2.0); }},
+      {PlayerCommand::Slower, [&](const Run& r) { EXPECT_EQ(last(r).speed, 0.5); }},
+      {PlayerCommand::NormalSpeed, [&](const Run& r) { EXPECT_EQ(last(r).speed, 1.0); }, CharKey('+')},
+      {PlayerCommand::TakeControls, [&](const Run& r) { EXPECT_TRUE(last(r).exploring); }},
+      {PlayerCommand::Screenshot,
+       [&](const Run& r) {
+         size_t pictures = 0;
+         for (const auto& f : std::filesystem::directory_iterator(r.dir)) pictures += f.path().extension() == ".png";
+         EXPECT_EQ(pictures, 1u) << "one PNG in the current directory";
+       }},
+      {PlayerCommand::ToggleFullscreen, [&](const Run& r) { EXPECT_EQ(r.p.fullscreenToggles, 1); }},
+      {PlayerCommand::ToggleHelp,
+       [&](const Run& r) {
+         const auto lines = KeyHelpOverlay(r.exploring ? ExploringKeyHelp(nullptr, KeyHelpPlace::Desktop)
+                                                       : PlayingKeyHelp(KeyHelpPlace::Desktop));
+         ASSERT_FALSE(r.p.shows.empty());
+         EXPECT_EQ(r.p.shows.back().overlay.help, lines) << "these keys shown";
+       }},
+      {PlayerCommand::Quit,
+       [&](const Run& r) {
+         EXPECT_EQ(r.code, 0);
+         EXPECT_EQ(r.p.script.size(), 1u) << "ended before the window was closed";
+       }},
+  };
+  const auto cwd = std::filesystem::current_path();
+  size_t checked = 0;
+  for (const PlayerKey& entry : kPlayerKeys) {
+    const KeyHelpLine help{KeyListLabel(entry.keys, kMaxKeysPerEntry), entry.action};
+    SCOPED_TRACE(help.keys + "  " + help.action);
+    const Case* c = nullptr;
+    for (const Case& k : cases) {
+      if (k.command == entry.command) c = &k;
+    }
+    ASSERT_NE(c, nullptr) << "a listed key without its check";
+    ++checked;
+    for (const bool exploring : {false, true}) {
+      SCOPED_TRACE(exploring ? "exploring" : "playing");
+      for (const KeyPress& key : entry.keys) {
+        if (key.key == Key::None) continue;
+        SCOPED_TRACE(KeyLabel(key));
+        EXPECT_EQ(CommandForKey(key, exploring),
+                  exploring && !entry.exploring ? PlayerCommand::None : entry.command);
+        const auto dir = std::filesystem::temp_directory_path() / ("player-help-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        ResetMachine();
+        ClearStopRequest();
+        ResetExploreInput();
+        keptKeys.clear();
+        settings.explore = exploring;
+        FakePresenter p(clock);
+        if (c->before.key != Key::None) p.Press(milliseconds(3400), c->before);
+        p.Press(milliseconds(3500), key);
+        InputEvent close;
+        close.kind = InputEvent::Kind::Close;
+        p.script.push_back({milliseconds(3800), close});
+        RegisterLinkedDriver(LinkedDriver::EgaVga);
+        Player player(program, settings, &p, &clock);
+        OutputGate runGate;
+        int code = -1;
+        try {
+          player.Play(runGate);
+        } catch (const TestEnded& e) {
+          code = e.code;
+        }
+        std::filesystem::current_path(cwd);
+        if (exploring && !entry.exploring) {
+          std::vector<KeyPress> given;
+          if (c->before.key != Key::None) given.push_back(c->before);
+          given.push_back(key);
+          EXPECT_EQ(keptKeys, given) << "the explorer's key";
+        } else {
+          c->check(Run{p, exploring, code, dir});
+        }
+        std::filesystem::remove_all(dir);
+      }
+    }
+  }
+  EXPECT_EQ(checked, std::size(cases)) << "a check for a command the help does not list";
 }
 
 }  // namespace
