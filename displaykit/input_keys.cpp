@@ -60,6 +60,13 @@ std::string KeyListLabel(const KeyPress* keys, size_t count) {
       ++i;
       continue;
     }
+    // The four arrows together read as one word.
+    if (i + 4 <= count && keys[i].key == Key::Left && keys[i + 1].key == Key::Right && keys[i + 2].key == Key::Up &&
+        keys[i + 3].key == Key::Down && !keys[i].shift && !keys[i].alt) {
+      parts.push_back("Arrows");
+      i += 4;
+      continue;
+    }
     size_t run = i + 1;
     while (run < count && keys[run].key == Key::Char && keys[i].key == Key::Char && !keys[run].shift &&
            !keys[run].alt && keys[run].ch == keys[run - 1].ch + 1) {

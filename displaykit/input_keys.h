@@ -68,7 +68,8 @@ std::string_view KeyName(Key key);
 std::string KeyLabel(const KeyPress& key);
 
 // Several keys as the help writes them: "Right, PageDown or n"; a run of three or more
-// neighbouring characters reads "1 .. 5". Entries of Key::None are left out.
+// neighbouring characters reads "1 .. 5", Left, Right, Up, Down in that order "Arrows". Entries
+// of Key::None are left out.
 std::string KeyListLabel(const KeyPress* keys, size_t count);
 
 // True when pressed is the key of binding: the same key (and character), Alt as the binding

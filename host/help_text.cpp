@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/player_commands.h"
+
 
 namespace {
 
@@ -45,6 +47,12 @@ void AppendEntry(std::string& out, const std::string& names, const std::string& 
     out.append(kNameColumn - names.size() - 2, ' ');
   }
   out.append(WrapText(text, kNameColumn, kNameColumn, kWidth)).push_back('\n');
+}
+
+// The keys that take the controls, as the table names them ("Tab or x").
+std::string TakeControlsKeys() {
+  const PlayerKey* k = PlayerKeyFor(PlayerCommand::TakeControls);
+  return k ? KeyListLabel(k->keys, kMaxKeysPerEntry) : "";
 }
 
 }  // namespace
@@ -99,7 +107,7 @@ std::string HelpText(const std::string& program, const std::string& description,
   out += "\nKeys while playing (in the window, the terminal or the page):\n";
   for (const KeyHelpLine& k : playingKeys) AppendEntry(out, k.keys, k.action);
   if (!exploringKeys.empty()) {
-    out += "\nKeys in explore mode (--explore, or Tab while playing):\n";
+    out += "\nKeys in explore mode (--explore, or " + TakeControlsKeys() + " while playing):\n";
     for (const KeyHelpLine& k : exploringKeys) AppendEntry(out, k.keys, k.action);
   }
   out += "\nExit codes:\n";

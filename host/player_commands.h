@@ -56,7 +56,7 @@ inline constexpr PlayerKey kPlayerKeys[] = {
     {PlayerCommand::Faster, {CharKey('+'), CharKey('=')}, "faster", nullptr, true, false},
     {PlayerCommand::Slower, {CharKey('-')}, "slower", nullptr, true, false},
     {PlayerCommand::NormalSpeed, {CharKey('0')}, "normal speed", nullptr, true, false},
-    {PlayerCommand::TakeControls, {{Key::Tab}}, "take the controls (explore mode)", nullptr, true, false},
+    {PlayerCommand::TakeControls, {{Key::Tab}, CharKey('x')}, "take the controls (explore mode)", nullptr, true, false},
     {PlayerCommand::Screenshot,
      {CharKey('s'), {Key::F12}},
      "screenshot (a PNG in the current directory)",

@@ -33,6 +33,7 @@ TEST(PlayerCommands, KeysMeanTheSameInWindowTerminalAndKeysScripts) {
       {CharKey('?'), PlayerCommand::ToggleHelp, PlayerCommand::ToggleHelp},
       {{Key::F1}, PlayerCommand::ToggleHelp, PlayerCommand::ToggleHelp},
       {{Key::Tab}, PlayerCommand::TakeControls, PlayerCommand::None},
+      {CharKey('x'), PlayerCommand::TakeControls, PlayerCommand::None},
       {CharKey('q'), PlayerCommand::Quit, PlayerCommand::Quit},
       {{Key::Escape}, PlayerCommand::Quit, PlayerCommand::Quit},
       {{Key::Enter}, PlayerCommand::None, PlayerCommand::None},

@@ -597,7 +597,7 @@ TEST(RunCurveExplorer, EveryListedKeyDoesWhatItsHelpSays) {
     Check check;
   };
   const Case cases[] = {
-      {"Left, Right, Up or Down",
+      {"Arrows",
        [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
          EXPECT_NE(after.status.readout, before.status.readout) << "the box moved";
          EXPECT_EQ(after.advances.size(), 1u) << "one glide step";

@@ -321,7 +321,7 @@ TEST(RunFieldExplorer, EveryListedKeyDoesWhatItsHelpSays) {
     Check check;
   };
   const Case cases[] = {
-      {"Left, Right, Up or Down",
+      {"Arrows",
        [](const ExplorePhase& before, const ExplorePhase& after) {
          EXPECT_NE(after.status.readout, before.status.readout) << "the crosshair moved";
          EXPECT_EQ(after.advances.size(), 1u) << "one glide step";
