@@ -10,6 +10,7 @@
 #include "host/decimal_number.h"
 #include "host/formula_settings.h"
 #include "host/help_text.h"
+#include "host/key_script.h"
 #include "host/message_text.h"
 #include "host/nearest_name.h"
 #include "host/option_values.h"
@@ -17,6 +18,13 @@
 #include "host/start_point.h"
 
 namespace {
+
+// The key names --keys reads, for its help: "left, right, ..., f12".
+std::string JoinedKeyNames() {
+  std::string out;
+  for (const std::string& name : KeyNames()) out += (out.empty() ? "" : " ") + name;
+  return out;
+}
 
 // The help's groups, in the order it shows them (the order in which their first option is added).
 constexpr const char* kPlaying = "Playing";
@@ -265,7 +273,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   flag("--loop", s.loop, "play again from the beginning after the end, until you quit", kPlaying);
   flag("--explore", s.explore, "start in explore mode: you drive the cursor", kPlaying);
   words("--keys", keys, "\"KEYS\"",
-        "keys taken as if typed, in words: \"right*3 enter wait:500\" (see the README)",
+        "keys taken as if typed, in words: \"right*3 enter wait:500\". A word is a key's name in any case (" +
+            JoinedKeyNames() +
+            "), a letter or a digit as typed, any of them as shift+NAME or alt+NAME and followed by *N "
+            "for N times (1 to 10000); wait:MS waits MS milliseconds of the timeline; a quoted text types its "
+            "characters",
         "key words such as \"right*3 enter\"");
   number("--cursor-delay", cursorDelay, "MS", kCursorDelayRange,
          "milliseconds of the timeline that each step of the gliding cursor takes",
