@@ -272,6 +272,15 @@ PlayerTime Player::DeadlineFor(double virtualMs) const {
   return anchorReal_ + RealSpan(virtualMs - anchorVirtual_, speed_);
 }
 
+PlayerTime Player::NextClockTick() const {
+  // The clock shows whole seconds; faster than real time it turns by as many as pass in one real
+  // second, so the status changes at most once a second however fast the run. A hair after the
+  // turn, so that the wake finds the new second on show.
+  const double step = 1000.0 * std::max(1.0, std::ceil(speed_));
+  const double next = (std::floor(position_ / step) + 1.0) * step;
+  return DeadlineFor(next) + std::chrono::microseconds(100);
+}
+
 void Player::ChangeSpeed(double speed) {
   speed_ = speed;
   if (anchored_ && !paused_) {
@@ -309,6 +318,7 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
     }
     if (!holding_) maxShown_ = std::max(maxShown_, position_);
     PlayerTime deadline = NextWake(paused_ || !paced ? kNoDeadline : DeadlineFor(end));
+    if (!paused_ && paced) deadline = std::min(deadline, NextClockTick());
     if (!pending_.empty() && !WaitingForExplorer()) deadline = now;  // input left over: at once
     input.clear();
     const Overlay before = overlay_;

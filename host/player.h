@@ -112,6 +112,8 @@ class Player : public MachineObserver {
   void Anchor(double virtualMs);
   double VirtualAt(PlayerTime t) const;
   PlayerTime DeadlineFor(double virtualMs) const;
+  // When the clock in the status next turns while the run plays (it moves during pauses too).
+  PlayerTime NextClockTick() const;
   void ChangeSpeed(double speed);
   void TakeDueKeys(std::vector<InputEvent>& input);
   PlayerTime NextWake(PlayerTime deadline) const;

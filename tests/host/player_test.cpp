@@ -20,6 +20,7 @@
 #include "host/key_help.h"
 #include "host/key_script.h"
 #include "host/player_commands.h"
+#include "host/player_status.h"
 #include "host/output_faults.h"
 #include "host/output_gate.h"
 #include "support/test_support.h"
@@ -49,7 +50,10 @@ class FakePresenter : public Presenter {
   void Show(const Picture& p, const Overlay& o) override {
     shows.push_back({p, o, clock.now});
   }
-  void SetStatus(const PlayerStatus& s) override { statuses.push_back(s); }
+  void SetStatus(const PlayerStatus& s) override {
+    statuses.push_back(s);
+    statusTimes.push_back(clock.now);
+  }
   void Wait(PlayerTime deadline, const PlayerClock&, std::vector<InputEvent>& input) override {
     waits.push_back(deadline);
     if (signalAt && (deadline == kNoDeadline || origin + *signalAt <= deadline)) {
@@ -94,6 +98,7 @@ class FakePresenter : public Presenter {
   const PlayerTime origin = clock.now;
   std::vector<Shown> shows;
   std::vector<PlayerStatus> statuses;
+  std::vector<PlayerTime> statusTimes;
   std::vector<PlayerTime> waits;
   std::deque<Scripted> script;
   std::optional<milliseconds> signalAt;  // when a stop signal comes, if one does
@@ -241,6 +246,37 @@ TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
   EXPECT_EQ(ShownMs(1, p), 300 + 5000 + 700);
   EXPECT_EQ(outputs.exitTime, 5500);
   EXPECT_EQ(outputs.advances.size(), 9u);
+}
+
+// The clock in the status moves while a pause is on show, a second at a time; faster than real
+// time it wakes the player no more than once a real second.
+TEST_F(PlayerTest, TheClockMovesDuringPausesAtMostOnceASecond) {
+  for (const double speed : {1.0, 4.0}) {
+    SCOPED_TRACE(speed);
+    settings.speed = speed;
+    ResetMachine();
+    FakePresenter p(clock);
+    EXPECT_EQ(Play(&p), 0);
+    std::vector<std::string> clocks;  // each clock text, with when it first showed
+    std::vector<PlayerTime> when;
+    for (size_t i = 0; i < p.statuses.size(); ++i) {
+      const std::string c = ClockText(p.statuses[i].t);
+      if (clocks.empty() || clocks.back() != c) {
+        clocks.push_back(c);
+        when.push_back(p.statusTimes[i]);
+      }
+    }
+    if (speed == 1.0) {
+      // Scene 2 is one pause of 2 s (2000 to 4000): its middle second shows as it passes.
+      EXPECT_EQ(clocks, (std::vector<std::string>{"0:00", "0:01", "0:02", "0:03", "0:04", "0:05"}));
+      for (size_t k = 1; k < when.size(); ++k) {
+        EXPECT_EQ(duration_cast<milliseconds>(when[k] - p.origin).count(), 1000 * static_cast<int64_t>(k)) << k;
+      }
+    } else {
+      // 1.4 s of real time: the ten screens' own wakes and one tick of the clock, no more.
+      EXPECT_LE(p.waits.size(), p.shows.size() + 1);
+    }
+  }
 }
 
 // Back to the start of scene 2 from inside scene 3: the script is played again from the start
