@@ -285,6 +285,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   flag("--headless", s.headless,
        "never open a window and never wait: the run takes a moment (default: a window)", kPlaying);
   flag("--fullscreen", s.fullscreen, "open the window full screen", kPlaying);
+  bool noOsd = false;
+  flag("--no-osd", noOsd,
+       "no on-screen display: the window shows the status line over the bottom of the picture for 2 s "
+       "after a key or a pointer move, and while paused",
+       kPlaying);
   CLI::Option* windowScaleOption =
       number("--window-scale", windowScale, "N", kWindowScaleRange,
              "first window size: N times the 4:3 picture", ": the largest that fits the desktop", kPlaying);
@@ -368,6 +373,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   if (!terminal.empty()) s.terminal = ValueOf(kTerminals, terminal);
   for (const std::string& r : rejected) s.rejected.push_back(ValueOf(kRegistrations, r));
 
+  s.osd = !noOsd;
   // Combinations that cannot mean anything.
   if (s.headless) {
     const char* windowOption = s.fullscreen                     ? "--fullscreen"

@@ -397,12 +397,16 @@ PlayerTime Player::NextWake(PlayerTime deadline) const {
   PlayerTime wake = deadline;
   if (nextKey_ < settings_.keys.size()) wake = std::min(wake, keyClockStarted_ ? keyDue_ : clock_->Now());
   if (!note_.empty()) wake = std::min(wake, noteUntil_);
-  if (overlay_.progress) wake = std::min(wake, progressUntil_);
+  const PlayerTime now = clock_->Now();
+  if (overlay_.progress && progressUntil_ > now) wake = std::min(wake, progressUntil_);
+  if (!overlay_.osd.empty() && !paused_ && osdUntil_ > now) wake = std::min(wake, osdUntil_);
   if (!exploreMessage_.empty()) wake = std::min(wake, exploreMessageUntil_);
   return wake;
 }
 
 void Player::Handle(const InputEvent& e, Interval span) {
+  // A key or a move of the pointer brings up the on-screen display for a while.
+  if (clock_ && e.kind != InputEvent::Kind::Close) osdUntil_ = clock_->Now() + std::chrono::milliseconds(kNoteMs);
   switch (e.kind) {
     case InputEvent::Kind::Close:
       quit_ = true;
@@ -591,7 +595,10 @@ void Player::RefreshOverlay() {
   overlay_.help = !help_       ? std::vector<std::string>{}
                   : exploring_ ? KeyHelpOverlay(ExploringKeyHelp(info_.exploreKeys, keyPlace))
                                : KeyHelpOverlay(PlayingKeyHelp(keyPlace));
-  overlay_.progress = !exploring_ && status_.total > 0 && now < progressUntil_;
+  RefreshStatus();  // the display shows the status as it stands now
+  const bool osd = settings_.osd && (paused_ || now < osdUntil_);
+  overlay_.osd = osd ? status_.text : std::string{};
+  overlay_.progress = !exploring_ && status_.total > 0 && (now < progressUntil_ || osd);
   if (overlay_.progress) {
     const double total = static_cast<double>(status_.total);
     overlay_.position = std::clamp(position_ / total, 0.0, 1.0);

@@ -159,6 +159,7 @@ class Player : public MachineObserver {
   Overlay overlay_;
   bool help_ = false;
   PlayerTime progressUntil_{};
+  PlayerTime osdUntil_{};  // the on-screen display stays until then (and while paused)
   std::string note_;
   PlayerTime noteUntil_{};
   int exploreSerial_ = 0;

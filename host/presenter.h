@@ -77,6 +77,7 @@ struct Overlay {
   bool progress = false;          // the progress bar along the bottom of the picture
   double position = 0;            // where the run stands, 0..1
   std::vector<double> ticks;      // where each scene starts, 0..1
+  std::string osd;                // the on-screen display: the status line over the bottom ("": none)
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 

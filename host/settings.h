@@ -37,6 +37,7 @@ struct Settings {
   int recordScale = 1;                    // --record-scale N
   bool headless = false;                  // --headless
   bool fullscreen = false;                // --fullscreen
+  bool osd = true;                        // --no-osd: no status line over the window's picture
   int windowScale = 0;                    // --window-scale N (0 = fit the desktop)
   Rgb phosphor = kPhosphorGreen;          // --phosphor green|amber|white
   double speed = 1.0;                     // --speed F

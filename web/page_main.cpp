@@ -41,8 +41,10 @@ int main() {
   PageParams params = ReadPageParams(PageQuery());
   for (const std::string& m : params.messages) page_message(m.c_str());
   const ProgramInfo* info = PageProgram(params.program);
+  // The page's help speaks of downloads; its status stands under the picture, so no display over it.
+  params.settings.inPage = true;
+  params.settings.osd = false;
   Settings settings = params.settings;
-  settings.inPage = true;
   // The page's list of keys, made from the same tables as the overlay of keys.
   page_keys(KeyLines(PlayingKeyHelp(KeyHelpPlace::Page)).c_str(),
             KeyLines(ExploringKeyHelp(info->exploreKeys, KeyHelpPlace::Page)).c_str());

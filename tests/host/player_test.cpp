@@ -235,6 +235,7 @@ TEST_F(PlayerTest, PacesEveryAdvanceAgainstTheClockAtItsSpeed) {
 }
 
 TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
+  settings.osd = false;  // shows only for the screens (the display would come and go with the keys)
   FakePresenter p(clock);
   p.Press(milliseconds(300), CharKey(' '));   // paused at 300 ms
   p.Press(milliseconds(5300), CharKey(' '));  // 5 s later: on again
@@ -276,6 +277,41 @@ TEST_F(PlayerTest, TheClockMovesDuringPausesAtMostOnceASecond) {
       // 1.4 s of real time: the ten screens' own wakes and one tick of the clock, no more.
       EXPECT_LE(p.waits.size(), p.shows.size() + 1);
     }
+  }
+}
+
+// The on-screen display: the status line over the picture for 2 s after a key, all the while the
+// person has paused, never with --no-osd.
+TEST_F(PlayerTest, TheOnScreenDisplayFollowsKeysAndPauses) {
+  for (const bool osd : {true, false}) {
+    SCOPED_TRACE(osd);
+    settings.osd = osd;
+    ResetMachine();
+    FakePresenter p(clock);
+    p.Press(milliseconds(300), CharKey('0'));    // a key that changes nothing else
+    p.Press(milliseconds(2600), CharKey(' '));   // paused
+    p.Press(milliseconds(6600), CharKey(' '));   // on again, 4 s later
+    EXPECT_EQ(Play(&p), 0);
+    // When the display came or went, with its first text.
+    std::vector<std::pair<int64_t, std::string>> shown;
+    bool pausedShown = false;
+    for (const auto& s : p.shows) {
+      const int64_t at = duration_cast<milliseconds>(s.at - p.origin).count();
+      if (shown.empty() || shown.back().second.empty() != s.overlay.osd.empty()) shown.push_back({at, s.overlay.osd});
+      if (at >= 2600 && at < 6600 && s.overlay.osd.find("paused") != std::string::npos) pausedShown = true;
+    }
+    if (!osd) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].second, "");
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].first, 300);
+    EXPECT_EQ(shown[1].second, "test \u00b7 EGA 80\u00d725 text \u00b7 scene 1/3 \u00b7 0:00/0:05");
+    EXPECT_EQ(shown[2], (std::pair<int64_t, std::string>{2300, ""})) << "gone 2 s after the key";
+    EXPECT_EQ(shown[3].first, 2600);
+    EXPECT_TRUE(pausedShown);
+    EXPECT_EQ(shown[4], (std::pair<int64_t, std::string>{8600, ""})) << "2 s after the run went on";
   }
 }
 
