@@ -8,8 +8,8 @@
 #include <string>
 
 #include "displaykit/graphics/runtime.h"
-#include "host/output_gate.h"
-#include "host/player.h"
+#include "host/outputs/output_gate.h"
+#include "host/player/player.h"
 #include "lintarshow/curve_script.h"
 #include "torvashow/field_script.h"
 

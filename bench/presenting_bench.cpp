@@ -4,10 +4,10 @@
 
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
-#include "host/file_sink.h"
-#include "host/gif_encoder.h"
-#include "host/recorder.h"
-#include "host/picture_scaling.h"
+#include "host/outputs/recording/gif_encoder.h"
+#include "host/outputs/recording/recorder.h"
+#include "host/picture/picture_scaling.h"
+#include "host/process/byte_sink.h"
 
 namespace {
 

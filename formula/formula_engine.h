@@ -1,6 +1,6 @@
 // The contract between the formula front (formula/formula.cpp) and the engine that compiles and
 // evaluates formulas with the expression library (formula/formula_engine.cpp). Natively the
-// engine is a shared module, opened with host/module_loader.h by the first formula a run
+// engine is a shared module, opened with modules/module_loader.h by the first formula a run
 // compiles, so that a run of the built-in script never loads the expression library (and the
 // threading runtime it brings); the web edition links it into the page.
 //
@@ -11,6 +11,16 @@
 //   double v = engine->evaluate(code, x, y);
 //   engine->release(code);
 //
+// The table, one line each:
+//   abi       the version of this table (kFormulaEngineAbi), read by OpenModule
+//   compile   the whole text compiled into new code, or null with *error saying where and why;
+//             called when the command line is read and at each formula typed at the prompt
+//   evaluate  the value at (x, y), a formula of one parameter ignoring y; called for every point
+//             a curve or a field needs; it holds the run's floating-point traps while it
+//             computes, so it never traps, and gives NaN where the value is of no use to a plot
+//   release   gives back code made by compile; called once for each, never for null
+// No entry may throw, keep the text it was given, or reach any state of the run.
+//
 // Only plain types cross: the engine's exceptions, its library's types and its memory stay on its
 // side. Both sides are built together: the version number only guards against a module left over
 // from another build.
@@ -20,23 +30,22 @@
 #include <string>
 
 #include "formula/formula.h"
+#include "modules/module_loader.h"
 
 inline constexpr int kFormulaEngineAbi = 1;
 inline constexpr const char* kFormulaEngineFile = "formula_engine.so";
 inline constexpr const char* kFormulaEngineEntry = "tessolaverdine_formula_engine";
+inline constexpr ModuleName kFormulaEngineModule{kFormulaEngineFile, kFormulaEngineEntry, kFormulaEngineAbi};
 
 struct FormulaEngine {
   int abi = kFormulaEngineAbi;
-  // The whole text compiled into new code, or null with *error saying where and why.
   FormulaCode* (*compile)(const char* text, size_t length, FormulaParameters parameters, FormulaError* error) =
       nullptr;
-  // The value at (x, y); a formula of one parameter ignores y. Never traps; NaN where the value
-  // is of no use to a plot.
   double (*evaluate)(FormulaCode* code, double x, double y) = nullptr;
   void (*release)(FormulaCode* code) = nullptr;
 };
 
-// The module's one entry point.
+// The module's one entry point: its table, which lives as long as the module.
 using GetFormulaEngineFn = const FormulaEngine* (*)();
 
 // The engine, opened once for the process; null with one line in `why` when it cannot be had.

@@ -1,4 +1,4 @@
-#include "host/run_hosted.h"
+#include "host/host.h"
 #include "lintarshow/curve_explorer.h"
 #include "lintarshow/curve_script.h"
 #include "lintarshow/user_curves.h"

@@ -1,4 +1,4 @@
-#include "host/run_hosted.h"
+#include "host/host.h"
 #include "torvashow/field_explorer.h"
 #include "torvashow/field_script.h"
 #include "torvashow/user_equation.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "displaykit/graphics/runtime.h"
-#include "host/key_script.h"
+#include "host/run/key_script.h"
 
 namespace {
 

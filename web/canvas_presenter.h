@@ -5,7 +5,7 @@
 // Usage (the page's entry):
 //   CanvasPresenter page;
 //   if (!page.Open({"lintarshow", adapter}, why)) ...;      // needs <canvas id="screen">
-//   ... the player core calls Show, SetStatus and Wait (host/presenter.h) ...
+//   ... the player core calls Show, SetStatus and Wait (host/presenters/presenter.h) ...
 //
 // Waiting. Wait suspends the module with Asyncify and returns to the browser's event loop until
 // the deadline's timer fires or an input arrives (a key, the pointer, a button, a resize), so a
@@ -14,7 +14,7 @@
 //
 // The picture. The page tells the presenter how much room the picture has (PageResize); the
 // canvas takes the largest 4:3 area inside it in device pixels, and the screen is scaled into it
-// by the sharp rule of host/picture_scaling.h, only the changed part again on each step, and put
+// by the sharp rule of host/picture/picture_scaling.h, only the changed part again on each step, and put
 // on the canvas with putImageData. Nothing is drawn when nothing changed.
 //
 // Buttons send the player's keys by their --keys names (PagePress("space")), so a button and its
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "host/presenter.h"
+#include "host/presenters/presenter.h"
 
 class CanvasPresenter : public Presenter {
  public:

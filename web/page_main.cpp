@@ -6,9 +6,9 @@
 #include <string>
 
 #include "displaykit/graphics/runtime.h"
-#include "host/key_help.h"
-#include "host/output_gate.h"
-#include "host/player.h"
+#include "host/outputs/output_gate.h"
+#include "host/player/key_help.h"
+#include "host/player/player.h"
 #include "web/canvas_presenter.h"
 #include "web/page_params.h"
 #include "web/page_programs.h"

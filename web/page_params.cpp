@@ -1,9 +1,9 @@
 #include "web/page_params.h"
 
-#include "host/decimal_number.h"
-#include "host/message_text.h"
-#include "host/option_values.h"
-#include "host/start_point.h"
+#include "host/run/decimal_number.h"
+#include "host/run/message_text.h"
+#include "host/run/option_values.h"
+#include "host/run/start_point.h"
 
 namespace {
 

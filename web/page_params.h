@@ -7,7 +7,7 @@
 //   Play(p.program, p.settings, ...);
 //
 // Parameters: program (lintarshow, torvashow), adapter and phosphor (the names of --adapter and
-// --phosphor, in any case: host/option_values.h), speed (0.01 to 10000, as --speed), start-at (a
+// --phosphor, in any case: host/run/option_values.h), speed (0.01 to 10000, as --speed), start-at (a
 // scene number or a time: 4, 41.5s, 41500ms), paused=1, explore=1 (0 or 1), keys (as --keys). A
 // value that does not read leaves its parameter at the default and adds one message naming the
 // parameter, the value (quoted, control bytes escaped) and the default; an unknown parameter is
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/settings.h"
+#include "host/run/settings.h"
 
 struct PageParams {
   std::string program = "lintarshow";

@@ -1,5 +1,5 @@
 // The two programs the page can play (the machine is set up as the native host sets it up, with
-// PrepareMachine of host/machine_setup.h).
+// PrepareMachine of host/player/machine_setup.h).
 //
 // Usage:
 //   const ProgramInfo* info = PageProgram("torvashow");   // nullptr for any other name
@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "host/program_info.h"
-#include "host/settings.h"
+#include "host/run/program_info.h"
+#include "host/run/settings.h"
 
 const ProgramInfo* PageProgram(std::string_view name);
 

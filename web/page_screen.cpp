@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "displaykit/graphics/machine.h"
-#include "host/picture_scaling.h"
+#include "host/picture/picture_scaling.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // in its own pixels and colours, as the native snapshot format holds it.
 #include <emscripten.h>
 
-#include "host/screenshot.h"
+#include "host/picture/screenshot.h"
 
 namespace {
 EM_JS(void, page_screenshot, (const char* name), { Module.page.screenshot(UTF8ToString(name)); });

@@ -6,7 +6,7 @@
 //
 // A console line goes into the text screen and, while graphics is open, onto the graphics screen
 // at the text cursor's cell (8x8 cells on CGA, 8x14 on EGA and Hercules); observers are told of
-// it, and the host's console printer puts it on standard output (host/console_printer.h).
+// it, and the host's console printer puts it on standard output (host/outputs/console_printer.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 # Every exit code of the programs' table that an option of the emulated machine can produce, on
 # the real binaries. The run-time stops that the fixed scripts never reach (200, 205, 207) are
-# tested on their routines (tests/host/runtime_stops_test.cpp, tests/graphics/realmath_test.cpp);
+# tested on their routines (tests/host/process/runtime_stops_test.cpp, tests/graphics/realmath_test.cpp);
 # output faults (74) in output_faults.sh, signals (130, 143) in signals.sh.
 source "$E2E_TOOLS/lib.bash"
 

@@ -22,11 +22,11 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
-#include "host/file_sink.h"
-#include "host/gif_encoder.h"
-#include "host/output_faults.h"
-#include "host/picture_scaling.h"
-#include "host/recorder.h"
+#include "host/outputs/recording/gif_encoder.h"
+#include "host/outputs/recording/recorder.h"
+#include "host/picture/picture_scaling.h"
+#include "host/process/byte_sink.h"
+#include "host/process/output_faults.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

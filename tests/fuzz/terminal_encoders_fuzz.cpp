@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_scaling.h"
-#include "host/terminal_encoders.h"
+#include "host/picture/picture_scaling.h"
+#include "host/presenters/terminal/terminal_encoders.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

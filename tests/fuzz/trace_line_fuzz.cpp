@@ -12,7 +12,7 @@
 #include <string>
 
 #include "displaykit/graphics/observer.h"
-#include "host/trace_writer.h"
+#include "host/outputs/trace_writer.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

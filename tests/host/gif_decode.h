@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "displaykit/graphics/machine.h"
-#include "host/picture_scaling.h"
+#include "host/picture/picture_scaling.h"
 
 struct DecodedFrame {
   int delay = 0;

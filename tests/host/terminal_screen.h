@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal_encoders.h"
+#include "host/presenters/terminal/terminal_encoders.h"
 
 struct TerminalScreen {
   int cols = 0;

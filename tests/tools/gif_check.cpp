@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_scaling.h"
+#include "host/picture/picture_scaling.h"
 #include "pause_snapshots.h"
 
 namespace {

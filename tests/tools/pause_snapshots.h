@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_scaling.h"
+#include "host/picture/picture_scaling.h"
 #include "tests/host/host_test_files.h"
 
 struct PauseSnapshot {

@@ -24,7 +24,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "host/picture_scaling.h"
+#include "host/picture/picture_scaling.h"
 #include "pause_snapshots.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture_scaling.h"
+#include "host/picture/picture_scaling.h"
 #include "pause_snapshots.h"
 #include "x_grab.h"
 

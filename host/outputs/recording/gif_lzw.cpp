@@ -1,0 +1,140 @@
+#include "host/outputs/recording/gif_lzw.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxCodes = 4096;
+
+// How many of the first `limit` symbols equal s, eight at a time while they do.
+inline size_t RunLength(const uint8_t* p, size_t limit, uint8_t s) {
+  const uint64_t all = 0x0101010101010101ull * s;
+  size_t k = 0;
+  for (; k + 8 <= limit; k += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + k, 8);
+    if (v != all) break;
+  }
+  while (k < limit && p[k] == s) ++k;
+  return k;
+}
+
+// Walks the pictures' code widths as a decoder does: a code is read at the width in force, and
+// every code but the first after a clear adds one entry (up to 4096), widening the codes when
+// the next entry no longer fits.
+template <typename Put>
+void WalkWidths(const std::vector<uint16_t>& codes, int minCodeSize, Put put) {
+  const int clear = 1 << minCodeSize;
+  const int end = clear + 1;
+  int width = minCodeSize + 1;
+  int next = end + 1;
+  bool first = true;
+  for (uint16_t code : codes) {
+    put(code, width);
+    if (code == clear) {
+      width = minCodeSize + 1;
+      next = end + 1;
+      first = true;
+      continue;
+    }
+    if (code == end) break;
+    if (!first && next < kMaxCodes) {
+      ++next;
+      if (next == (1 << width) && width < 12) ++width;
+    }
+    first = false;
+  }
+}
+
+}  // namespace
+
+void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<uint16_t>& codes) {
+  codes.clear();
+  const int alphabet = 1 << minCodeSize;
+  const uint16_t clear = static_cast<uint16_t>(alphabet);
+  const uint16_t end = static_cast<uint16_t>(alphabet + 1);
+  // child[code * alphabet + s]: the code of that string followed by symbol s (0: none yet; only a
+  // root has code 0, and roots are nobody's child).
+  static thread_local std::vector<uint16_t> child;
+  static thread_local size_t dirty = 0;  // entries written since child was last all zero
+  if (child.size() < static_cast<size_t>(kMaxCodes) * alphabet) {
+    child.assign(static_cast<size_t>(kMaxCodes) * alphabet, 0);
+    dirty = 0;
+  }
+  std::fill(child.begin(), child.begin() + static_cast<ptrdiff_t>(dirty), 0);
+  // chain[s][k]: the code of s repeated k + 1 times, as far as the dictionary holds it.
+  static thread_local std::vector<std::vector<uint16_t>> chain;
+  chain.resize(static_cast<size_t>(alphabet));
+  for (int s = 0; s < alphabet; ++s) chain[s].assign(1, static_cast<uint16_t>(s));
+
+  int next = end + 1;
+  codes.push_back(clear);
+  if (n == 0) {
+    codes.push_back(end);
+    dirty = 0;
+    return;
+  }
+  uint16_t node = symbols[0];
+  size_t pure = 1;  // the string so far is symbols[i - pure .. i), one symbol repeated; 0 if not
+  size_t i = 1;
+  while (i < n) {
+    const uint8_t s = symbols[i];
+    if (pure > 0 && s == symbols[i - 1]) {
+      // Along a run: the longest string of that one symbol the dictionary holds.
+      const std::vector<uint16_t>& c = chain[s];
+      const size_t reach = pure + RunLength(symbols + i, std::min(n - i, c.size() - pure), s);
+      if (reach > pure) {
+        i += reach - pure;
+        pure = reach;
+        node = c[reach - 1];
+        continue;
+      }
+    }
+    const uint16_t found = child[static_cast<size_t>(node) * alphabet + s];
+    if (found) {
+      node = found;
+      pure = 0;
+      ++i;
+      continue;
+    }
+    codes.push_back(node);
+    // A full dictionary stays as it is for the rest of the picture: its strings are the
+    // picture's own, which the rows still to come repeat.
+    if (next < kMaxCodes) {
+      child[static_cast<size_t>(node) * alphabet + s] = static_cast<uint16_t>(next);
+      // A string of one repeated symbol grows that symbol's chain.
+      if (pure > 0 && s == symbols[i - 1] && chain[s].size() == pure) chain[s].push_back(static_cast<uint16_t>(next));
+      ++next;
+    }
+    node = s;
+    pure = 1;
+    ++i;
+  }
+  codes.push_back(node);
+  codes.push_back(end);
+  dirty = static_cast<size_t>(next) * alphabet;
+}
+
+size_t LzwPackedBytes(const std::vector<uint16_t>& codes, int minCodeSize) {
+  size_t bits = 0;
+  WalkWidths(codes, minCodeSize, [&](uint16_t, int width) { bits += static_cast<size_t>(width); });
+  return (bits + 7) / 8;
+}
+
+void LzwPack(const std::vector<uint16_t>& codes, int minCodeSize, const uint8_t* remap, std::string& out) {
+  const int clear = 1 << minCodeSize;
+  uint32_t acc = 0;
+  int held = 0;
+  WalkWidths(codes, minCodeSize, [&](uint16_t code, int width) {
+    const uint32_t value = (remap && code < clear) ? remap[code] : code;
+    acc |= value << held;
+    held += width;
+    while (held >= 8) {
+      out.push_back(static_cast<char>(acc & 0xFF));
+      acc >>= 8;
+      held -= 8;
+    }
+  });
+  if (held > 0) out.push_back(static_cast<char>(acc & 0xFF));
+}

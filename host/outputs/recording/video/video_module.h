@@ -1,0 +1,66 @@
+// The contract between the host and the video module (host/outputs/recording/video/), a shared
+// module opened with modules/module_loader.h only when a run records a video, so that no other run
+// loads the codec libraries.
+//
+// Usage (host/outputs/recording/video/video_encoder.cpp):
+//   const VideoModule* module = OpenModuleTable<VideoModule>(kVideoModule, error);
+//   VideoStreamSettings s{VideoFormat::Mp4, 1440, 1080};
+//   std::unique_ptr<VideoStream> video(module->open(&s, &error));
+//   video->Add(rgb, startUs, error);  ...  video->Finish(endUs, &sink, error);
+//
+// The table and the stream, one line each:
+//   abi     the version of this table (kVideoModuleAbi), read by OpenModule
+//   open    a new stream for one recording, owned by the caller (deleted through VideoStream's
+//           destructor), or null with one line in *error; called once per recording, on the
+//           run's own thread, when the recorder is opened at the start of the run. Every
+//           thread the stream starts is started with the signals blocked: the run's stop
+//           signals belong to the run's own thread, whose waits they end
+//   Add     one frame, its start not before the last one's; called on the run's thread as the
+//           recording goes; it may hand the encoding to the stream's threads, and keeps no
+//           pointer to the pixels once it returns
+//   Finish  the end of the last frame; the whole file is written into the sink only now, once;
+//           no Add after it
+// No entry may throw (the host's C++ run-time cannot catch what the module's throws: memory
+// running out is a failed call), write into a sink before Finish, or reach any state of the run.
+//
+// Frames are whole pictures of width x height pixels as 0x00RRGGBB, row by row, each shown from
+// its start (microseconds from 0, rising) until the next one's, the last until Finish's end. The
+// stream keeps the encoded file in memory and writes it into the sink only when it is complete
+// (the MP4 index goes before the pictures, so that playback starts at once). Errors are one line
+// without the file's name. Both sides are built together: the version number only guards against
+// a module left over from another build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/process/byte_sink.h"
+#include "modules/module_loader.h"
+
+enum class VideoFormat { Mp4, WebM };
+
+inline constexpr int kVideoModuleAbi = 2;
+inline constexpr const char* kVideoModuleFile = "video_stream.so";
+inline constexpr const char* kVideoModuleEntry = "tessolaverdine_video_module";
+inline constexpr ModuleName kVideoModule{kVideoModuleFile, kVideoModuleEntry, kVideoModuleAbi};
+
+struct VideoStreamSettings {
+  VideoFormat format = VideoFormat::Mp4;
+  int width = 0;   // even
+  int height = 0;  // even
+};
+
+class VideoStream {
+ public:
+  virtual ~VideoStream() = default;
+  virtual bool Add(const uint32_t* rgb, int64_t start, std::string& error) = 0;
+  virtual bool Finish(int64_t end, ByteSink* sink, std::string& error) = 0;
+};
+
+struct VideoModule {
+  int abi = kVideoModuleAbi;
+  VideoStream* (*open)(const VideoStreamSettings* settings, std::string* error) = nullptr;
+};
+
+// The module's one entry point: its table, which lives as long as the module.
+using GetVideoModuleFn = const VideoModule* (*)();

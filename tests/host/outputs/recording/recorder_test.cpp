@@ -1,0 +1,190 @@
+#include "host/outputs/recording/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "displaykit/graphics/graphics.h"
+#include "displaykit/graphics/runtime.h"
+#include "host/gif_decode.h"
+#include "host/host_test_files.h"
+#include "host/outputs/recording/gif_encoder.h"
+#include "host/process/output_faults.h"
+#include "host/process/signals.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(VideoFrameSize, FourThreeWithEvenSides) {
+  struct Case {
+    InstalledAdapter adapter;
+    int scale, w, h;
+  };
+  const Case cases[] = {
+      {InstalledAdapter::Ega, 1, 1440, 1080},      {InstalledAdapter::Cga, 2, 2880, 2160},
+      {InstalledAdapter::Hercules, 1, 1616, 1212}, {InstalledAdapter::Hercules, 2, 3240, 2430},
+      {InstalledAdapter::Hercules, 3, 4856, 3642},
+  };
+  for (const Case& c : cases) {
+    const PictureSize s = VideoFrameSize(c.adapter, c.scale);
+    EXPECT_EQ(s.w, c.w);
+    EXPECT_EQ(s.h, c.h);
+    EXPECT_EQ(s.w * 3, s.h * 4);
+  }
+}
+
+// The name is read once, before the recorder is opened: a name without a format is refused there.
+TEST(Recorder, AnUnknownExtensionIsRefusedBeforeAnythingIsWritten) {
+  ScratchDir dir;
+  std::string error;
+  RecordFormat format = RecordFormat::Gif;
+  EXPECT_FALSE(RecordFormatOf(dir / "run.avi", format, error));
+  EXPECT_NE(error.find(".gif, .mp4 or .webm"), std::string::npos) << error;
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+// The recorder writes the format it is given; it does not read the name again.
+TEST(Recorder, WritesTheFormatItIsGiven) {
+  ScratchDir dir;
+  const std::string path = dir / "run.bin";
+  {
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    std::string error;
+    std::unique_ptr<Recorder> recorder =
+        OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
+    ASSERT_NE(recorder, nullptr) << error;
+    AttachObserver(recorder.get());
+    SetDrawColour(15);
+    DrawLine(0, 0, 100, 100);
+    Pause(100);
+    NotifyExit(0);
+    DetachObserver(recorder.get());
+    EXPECT_TRUE(recorder->Finished()) << recorder->Failure();
+  }
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadWholeFile(path).substr(0, 6), "GIF89a");
+}
+
+TEST(Recorder, UnwritablePathFailsAtOnce) {
+  std::string error;
+  EXPECT_EQ(OpenRecorder("/nonexistent-dir/run.gif", RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error),
+            nullptr);
+  EXPECT_NE(error.find("/nonexistent-dir/run.gif"), std::string::npos) << error;
+}
+
+TEST(Recorder, TheFileAppearsOnlyWhenFinished) {
+  ScratchDir dir;
+  const std::string path = dir / "unfinished.gif";
+  {
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    std::string error;
+    std::unique_ptr<Recorder> recorder =
+        OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
+    ASSERT_NE(recorder, nullptr) << error;
+    AttachObserver(recorder.get());
+    Pause(100);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    DetachObserver(recorder.get());
+  }  // gone without finishing: nothing may look like a recording
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+// A run that ends before its timeline first advances (a start-up that fails) shows nothing:
+// no file at all, rather than a picture of a black screen.
+TEST(Recorder, NothingShownLeavesNoRecording) {
+  ScratchDir dir;
+  const std::string path = dir / "nothing.gif";
+  OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+  std::string error;
+  std::unique_ptr<Recorder> recorder =
+      OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
+  ASSERT_NE(recorder, nullptr) << error;
+  AttachObserver(recorder.get());
+  SetDrawColour(15);
+  DrawLine(0, 0, 100, 100);
+  NotifyExit(1);
+  DetachObserver(recorder.get());
+  EXPECT_EQ(recorder->Failure(), "");
+  EXPECT_FALSE(recorder->Finished());
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+// --speed 4: the recording lasts a quarter of the timeline, and its frames keep their order.
+TEST(Recorder, TheSpeedDividesTheRecordingsLength) {
+  for (double speed : {4.0, 0.5}) {
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    MemorySink sink;
+    Recorder recorder;
+    recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), kGifMinFrame, speed);
+    AttachObserver(&recorder);
+    SetDrawColour(15);
+    DrawLine(0, 0, 100, 0);
+    Pause(4000);
+    DrawLine(0, 10, 100, 10);
+    Pause(2000);
+    NotifyExit(0);
+    DetachObserver(&recorder);
+    DecodedGif gif = DecodeGif(sink.bytes);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[0].delay, static_cast<int>(400 / speed)) << speed;
+    EXPECT_EQ(gif.TotalDelay(), static_cast<int>(600 / speed)) << speed;
+  }
+}
+
+TEST(Recorder, AFailingOutputIsAFaultOfTheRun) {
+  struct Refusing : ByteSink {
+    bool Write(const void*, size_t) override { return false; }
+  } refusing;
+  ResetOutputFaults();
+  OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+  Recorder recorder;
+  recorder.Start(std::make_unique<GifEncoder>(&refusing, 640, 480), kGifMinFrame, 1.0);
+  AttachObserver(&recorder);
+  Pause(100);
+  NotifyExit(0);
+  DetachObserver(&recorder);
+  EXPECT_NE(recorder.Failure(), "");
+  EXPECT_EQ(OutputFaultCount(), 1);
+  ResetOutputFaults();
+  ClearStopRequest();
+}
+
+// SIGINT in the middle: the run ends with 130 at the next step of the timeline and the recording
+// holds what was shown until then.
+TEST(Recorder, AnInterruptedRunLeavesAValidRecording) {
+  ScratchDir dir;
+  const std::string path = dir / "interrupted.gif";
+  EXPECT_EXIT(
+      {
+        OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+        std::string error;
+        static std::unique_ptr<Recorder> recorder =
+            OpenRecorder(path, RecordFormat::Gif, InstalledAdapter::Ega, 1, 1.0, error);
+        if (!recorder) std::_Exit(3);
+        AttachObserver(recorder.get());
+        InstallStopSignals();
+        SetDrawColour(15);
+        DrawLine(0, 0, 639, 349);
+        Pause(1000);
+        DrawLine(0, 349, 639, 0);
+        std::raise(SIGINT);
+        Pause(1000);  // the stop is taken here
+        DrawLine(0, 100, 639, 100);
+        Pause(1000);
+        std::_Exit(4);
+      },
+      ::testing::ExitedWithCode(130), "");
+  ASSERT_TRUE(std::filesystem::exists(path));
+  DecodedGif gif = DecodeGif(ReadWholeFile(path));
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.TotalDelay(), 100) << "what was shown until the stop: the first pause";
+  // The last frame is the screen at the stop, with both diagonals and without the later line.
+  OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+  SetDrawColour(15);
+  DrawLine(0, 0, 639, 349);
+  DrawLine(0, 349, 639, 0);
+  EXPECT_TRUE(gif.frames.back().canvas == ScreenOnCanvas(640, 480));
+}
+
+}  // namespace

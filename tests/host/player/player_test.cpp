@@ -1,0 +1,599 @@
+// The player core with a clock and a presenter of the test's own: pacing, pausing, seeking by
+// replay behind the output gate, early stops, overdue screens, scripted keys and the survey.
+// No test waits on the wall clock: the fake presenter moves the fake clock.
+#include "host/player/player.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "displaykit/explore_input.h"
+#include "displaykit/graphics/graphics.h"
+#include "displaykit/graphics/machine.h"
+#include "displaykit/graphics/runtime.h"
+#include "host/outputs/output_gate.h"
+#include "host/player/key_help.h"
+#include "host/player/player_commands.h"
+#include "host/player/player_status.h"
+#include "host/process/exit_codes.h"
+#include "host/process/output_faults.h"
+#include "host/run/key_script.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace std::chrono;
+
+struct TestEnded {
+  int code;
+};
+[[noreturn]] void ThrowEnd(int code) { throw TestEnded{code}; }
+
+class FakeClock : public PlayerClock {
+ public:
+  PlayerTime Now() const override { return now; }
+  PlayerTime now = PlayerTime{} + hours(1);
+};
+
+// Shows nothing; each Wait either hands out the next scripted input (when it is due) or moves
+// the clock to the deadline.
+class FakePresenter : public Presenter {
+ public:
+  explicit FakePresenter(FakeClock& c) : clock(c) {}
+  bool Available(std::string&) const override { return true; }
+  bool Open(const PresenterSettings&, std::string&) override { return true; }
+  void Show(const Picture& p, const Overlay& o) override {
+    shows.push_back({p, o, clock.now});
+  }
+  void SetStatus(const PlayerStatus& s) override {
+    statuses.push_back(s);
+    statusTimes.push_back(clock.now);
+  }
+  void Wait(PlayerTime deadline, const PlayerClock&, std::vector<InputEvent>& input) override {
+    waits.push_back(deadline);
+    if (signalAt && (deadline == kNoDeadline || origin + *signalAt <= deadline)) {
+      // A stop signal arrives during this wait, which it ends (as it ends a sleep or a poll).
+      clock.now = std::max(clock.now, origin + *signalAt);
+      signalAt.reset();
+      RequestStop(130);
+      return;
+    }
+    if (!script.empty() && (deadline == kNoDeadline || origin + script.front().at <= deadline)) {
+      // Everything scripted for the same moment comes in one batch, as a paste would.
+      const milliseconds at = script.front().at;
+      clock.now = std::max(clock.now, origin + at);
+      while (!script.empty() && script.front().at == at) {
+        input.push_back(script.front().event);
+        script.pop_front();
+      }
+      return;
+    }
+    if (deadline == kNoDeadline) throw TestEnded{-99};  // would sleep for ever
+    clock.now = std::max(clock.now, deadline);
+  }
+  void ToggleFullscreen() override { ++fullscreenToggles; }
+  void Close() override { ++closes; }
+
+  struct Shown {
+    Picture picture;
+    Overlay overlay;
+    PlayerTime at;
+  };
+  // Input at a time after the start (the run shows its first screen at once, at the origin).
+  struct Scripted {
+    milliseconds at;
+    InputEvent event;
+  };
+  void Press(milliseconds at, KeyPress key) {
+    InputEvent e;
+    e.key = key;
+    script.push_back({at, e});
+  }
+  FakeClock& clock;
+  const PlayerTime origin = clock.now;
+  std::vector<Shown> shows;
+  std::vector<PlayerStatus> statuses;
+  std::vector<PlayerTime> statusTimes;
+  std::vector<PlayerTime> waits;
+  std::deque<Scripted> script;
+  std::optional<milliseconds> signalAt;  // when a stop signal comes, if one does
+  int closes = 0;
+  int fullscreenToggles = 0;
+};
+
+// What reaches the outputs: every call with its time, every advance, the exit.
+class OutputLog : public MachineObserver {
+ public:
+  void OnCall(const Machine& m, const CallRecord& c) override { calls.push_back({m.timeMs, c.op}); }
+  void OnAdvance(const Machine&, int64_t from, int32_t ms, AdvanceKind kind) override {
+    advances.push_back({from, ms, kind});
+  }
+  void OnExit(const Machine& m, int code) override {
+    exitTime = m.timeMs;
+    exitCode = code;
+  }
+  std::vector<std::pair<int64_t, std::string>> calls;
+  std::vector<LoggedAdvance> advances;
+  int64_t exitTime = -1;
+  int exitCode = -1;
+};
+
+// A stand-in script of three scenes: 1 at 0 (two pauses of 1000), 2 at 2000 (one of 2000), 3 at
+// 4000 (cursor steps of 100, then a pause of 1000). It counts how often it was started.
+int starts = 0;
+int ThreeScenes() {
+  ++starts;
+  MarkScene(1, "One");
+  DrawLine(0, 0, 10, 10);
+  Pause(1000);
+  DrawLine(0, 0, 20, 20);
+  Pause(1000);
+  MarkScene(2, "Two");
+  DrawLine(0, 0, 30, 30);
+  Pause(2000);
+  MarkScene(3, "Three");
+  for (int i = 0; i < 5; ++i) {
+    DrawLine(0, static_cast<int16_t>(i), 40, 40);
+    CursorDelay(100);
+  }
+  Pause(1000);
+  return 0;
+}
+void ResetThreeScenes() {}
+
+const ProgramInfo kThreeScenes{"test", "three scenes", &ThreeScenes, &ResetThreeScenes, nullptr};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    starts = 0;
+    settings.adapter = InstalledAdapter::Ega;
+    settings.speed = 1.0;
+    ResetMachine();
+    ClearStopRequest();
+    SetExitFunction(&ThrowEnd);
+    gate.Add(&outputs);
+  }
+  void TearDown() override {
+    SetExitFunction(nullptr);
+    ResetMachine();
+  }
+  // Plays to the end; returns the exit code.
+  int Play(Presenter* p) {
+    // The stand-in draws without opening graphics; give it a screen first.
+    RegisterLinkedDriver(LinkedDriver::EgaVga);
+    Player player(kThreeScenes, settings, p, p ? &clock : nullptr);
+    try {
+      player.Play(gate);
+    } catch (const TestEnded& e) {
+      return e.code;
+    }
+    return -1;
+  }
+  int64_t ShownMs(size_t i, const FakePresenter& p) const {
+    return duration_cast<milliseconds>(p.shows[i].at - p.shows[0].at).count();
+  }
+  Settings settings;
+  FakeClock clock;
+  OutputGate gate;
+  OutputLog outputs;
+};
+
+TEST_F(PlayerTest, TheSurveyFindsScenesLengthAndFinalScreen) {
+  const ScriptSurvey s = SurveyScript(kThreeScenes, settings);
+  ASSERT_EQ(s.scenes.size(), 3u);
+  EXPECT_EQ(s.scenes[1].startMs, 2000);
+  EXPECT_EQ(s.scenes[2].title, "Three");
+  EXPECT_EQ(s.lengthMs, 5500);
+  EXPECT_EQ(s.finalScreenMs, 4500);
+  EXPECT_EQ(s.exitCode, 0);
+}
+
+TEST_F(PlayerTest, StartPointsResolveToSceneStartsOrTimes) {
+  const ScriptSurvey s = SurveyScript(kThreeScenes, settings);
+  struct Case {
+    StartPoint start;
+    bool ok;
+    int64_t ms;
+  };
+  const Case cases[] = {
+      {{2, 0, true}, true, 2000}, {{0, 4100, true}, true, 4100}, {{4, 0, true}, false, 0},
+      {{0, 5500, true}, false, 0}, {{}, true, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t ms = -1;
+    std::string error;
+    EXPECT_EQ(ResolveStart(c.start, s, ms, error), c.ok) << c.start.scene << " " << c.start.ms;
+    if (c.ok) {
+      EXPECT_EQ(ms, c.ms);
+    } else {
+      EXPECT_NE(error.find("--start-at"), std::string::npos);
+    }
+  }
+}
+
+// Each screen is shown when its advance begins and waited out to an absolute deadline at the
+// run's speed; the outputs see the whole timeline, and the final screen is held at the end.
+TEST_F(PlayerTest, PacesEveryAdvanceAgainstTheClockAtItsSpeed) {
+  settings.speed = 2.0;
+  FakePresenter p(clock);
+  EXPECT_EQ(Play(&p), 0);
+  // Advances begin at 0, 1000, 2000, 4000 + 100 k (k < 5), 4500; the final hold at 5500.
+  const std::vector<int64_t> virtualStarts = {0, 1000, 2000, 4000, 4100, 4200, 4300, 4400, 4500, 5500};
+  ASSERT_EQ(p.shows.size(), virtualStarts.size());
+  for (size_t i = 0; i < p.shows.size(); ++i) EXPECT_EQ(ShownMs(i, p), virtualStarts[i] / 2) << i;
+  EXPECT_EQ(outputs.advances.size(), 9u);
+  EXPECT_EQ(outputs.exitTime, 5500);
+  EXPECT_EQ(p.closes, 1);
+  EXPECT_EQ(starts, 2);  // the survey and the run
+  EXPECT_EQ(p.statuses.back().text, "test \u00b7 EGA 80\u00d725 text \u00b7 scene 3/3 \u00b7 0:05/0:05 \u00b7 \u00d72");
+}
+
+TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
+  settings.osd = false;  // shows only for the screens (the display would come and go with the keys)
+  FakePresenter p(clock);
+  p.Press(milliseconds(300), CharKey(' '));   // paused at 300 ms
+  p.Press(milliseconds(5300), CharKey(' '));  // 5 s later: on again
+  EXPECT_EQ(Play(&p), 0);
+  // The wait after the pause has no deadline; the next screen comes 700 ms after resuming.
+  bool sawEndless = false;
+  for (PlayerTime w : p.waits) sawEndless = sawEndless || w == kNoDeadline;
+  EXPECT_TRUE(sawEndless);
+  EXPECT_EQ(ShownMs(1, p), 300 + 5000 + 700);
+  EXPECT_EQ(outputs.exitTime, 5500);
+  EXPECT_EQ(outputs.advances.size(), 9u);
+}
+
+// The clock in the status moves while a pause is on show, a second at a time; faster than real
+// time it wakes the player no more than once a real second.
+TEST_F(PlayerTest, TheClockMovesDuringPausesAtMostOnceASecond) {
+  for (const double speed : {1.0, 4.0}) {
+    SCOPED_TRACE(speed);
+    settings.speed = speed;
+    ResetMachine();
+    FakePresenter p(clock);
+    EXPECT_EQ(Play(&p), 0);
+    std::vector<std::string> clocks;  // each clock text, with when it first showed
+    std::vector<PlayerTime> when;
+    for (size_t i = 0; i < p.statuses.size(); ++i) {
+      const std::string c = ClockText(p.statuses[i].t);
+      if (clocks.empty() || clocks.back() != c) {
+        clocks.push_back(c);
+        when.push_back(p.statusTimes[i]);
+      }
+    }
+    if (speed == 1.0) {
+      // Scene 2 is one pause of 2 s (2000 to 4000): its middle second shows as it passes.
+      EXPECT_EQ(clocks, (std::vector<std::string>{"0:00", "0:01", "0:02", "0:03", "0:04", "0:05"}));
+      for (size_t k = 1; k < when.size(); ++k) {
+        EXPECT_EQ(duration_cast<milliseconds>(when[k] - p.origin).count(), 1000 * static_cast<int64_t>(k)) << k;
+      }
+    } else {
+      // 1.4 s of real time: the ten screens' own wakes and one tick of the clock, no more.
+      EXPECT_LE(p.waits.size(), p.shows.size() + 1);
+    }
+  }
+}
+
+// The on-screen display: the status line over the picture for 2 s after a key, all the while the
+// person has paused, never with --no-osd.
+TEST_F(PlayerTest, TheOnScreenDisplayFollowsKeysAndPauses) {
+  for (const bool osd : {true, false}) {
+    SCOPED_TRACE(osd);
+    settings.osd = osd;
+    ResetMachine();
+    FakePresenter p(clock);
+    p.Press(milliseconds(300), CharKey('0'));    // a key that changes nothing else
+    p.Press(milliseconds(2600), CharKey(' '));   // paused
+    p.Press(milliseconds(6600), CharKey(' '));   // on again, 4 s later
+    EXPECT_EQ(Play(&p), 0);
+    // When the display came or went, with its first text.
+    std::vector<std::pair<int64_t, std::string>> shown;
+    bool pausedShown = false;
+    for (const auto& s : p.shows) {
+      const int64_t at = duration_cast<milliseconds>(s.at - p.origin).count();
+      if (shown.empty() || shown.back().second.empty() != s.overlay.osd.empty()) shown.push_back({at, s.overlay.osd});
+      if (at >= 2600 && at < 6600 && s.overlay.osd.find("paused") != std::string::npos) pausedShown = true;
+    }
+    if (!osd) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].second, "");
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].first, 300);
+    EXPECT_EQ(shown[1].second, "test \u00b7 EGA 80\u00d725 text \u00b7 scene 1/3 \u00b7 0:00/0:05");
+    EXPECT_EQ(shown[2], (std::pair<int64_t, std::string>{2300, ""})) << "gone 2 s after the key";
+    EXPECT_EQ(shown[3].first, 2600);
+    EXPECT_TRUE(pausedShown);
+    EXPECT_EQ(shown[4], (std::pair<int64_t, std::string>{8600, ""})) << "2 s after the run went on";
+  }
+}
+
+// Back to the start of scene 2 from inside scene 3: the script is played again from the start
+// and shown from 2000 on; the outputs, which had got to 4000, see nothing twice.
+TEST_F(PlayerTest, ASeekBackReplaysWithoutReachingTheOutputsAgain) {
+  FakePresenter p(clock);
+  p.Press(milliseconds(4000 + 50), KeyPress{Key::Left});  // 50 ms into scene 3
+  EXPECT_EQ(Play(&p), 0);
+  EXPECT_EQ(starts, 3);  // survey, first run, replay
+  // Within its first second, Left goes to the previous scene's start.
+  int64_t firstAfterSeek = -1;
+  for (size_t i = 1; i < p.shows.size(); ++i) {
+    if (p.shows[i].at > p.shows[0].at + milliseconds(4050)) {
+      firstAfterSeek = static_cast<int64_t>(i);
+      break;
+    }
+  }
+  ASSERT_GT(firstAfterSeek, 0);
+  // Every call reached the outputs exactly once, in order of time.
+  int lines = 0;
+  for (const auto& c : outputs.calls) lines += c.second == "DrawLine";
+  EXPECT_EQ(lines, 8);
+  for (size_t i = 1; i < outputs.calls.size(); ++i) EXPECT_LE(outputs.calls[i - 1].first, outputs.calls[i].first);
+  EXPECT_EQ(outputs.advances.size(), 9u);
+}
+
+TEST_F(PlayerTest, ASeekForwardGoesOnUnpacedAndTheOutputsMissNothing) {
+  FakePresenter p(clock);
+  p.Press(milliseconds(100), KeyPress{Key::Right});  // to scene 2 at 2000
+  p.Press(milliseconds(200), KeyPress{Key::Right});  // to scene 3 at 4000
+  EXPECT_EQ(Play(&p), 0);
+  // Shown: 0, then scene 3's steps from 4000 (scene 2 was passed through while catching up).
+  EXPECT_EQ(ShownMs(1, p), 100);
+  EXPECT_EQ(ShownMs(2, p), 200);
+  EXPECT_EQ(outputs.advances.size(), 9u);
+  EXPECT_EQ(outputs.exitTime, 5500);
+}
+
+// Escape two seconds into a long pause ends the outputs there, not at the end of the pause.
+TEST_F(PlayerTest, AnEarlyStopEndsTheOutputsWhereTheScreenStood) {
+  FakePresenter p(clock);
+  p.Press(milliseconds(2500), KeyPress{Key::Escape});
+  EXPECT_EQ(Play(&p), 0);
+  EXPECT_EQ(outputs.exitTime, 2500);
+  EXPECT_EQ(outputs.exitCode, 0);
+  EXPECT_EQ(p.closes, 1);
+}
+
+// A stop signal in the middle of a pause: the outputs end where the screen stood when it came,
+// not where the pause began.
+TEST_F(PlayerTest, AStopSignalEndsTheOutputsWhereTheScreenStood) {
+  FakePresenter p(clock);
+  p.signalAt = milliseconds(2500);
+  EXPECT_EQ(Play(&p), 130);
+  EXPECT_EQ(outputs.exitTime, 2500);
+  EXPECT_EQ(outputs.exitCode, 130);
+  EXPECT_EQ(p.closes, 1);
+}
+
+// A screen whose time is over before it could be shown is left out; the next one is shown.
+TEST_F(PlayerTest, AnOverdueScreenIsLeftOut) {
+  class Slow : public FakePresenter {
+   public:
+    using FakePresenter::FakePresenter;
+    void Show(const Picture& pic, const Overlay& o) override {
+      FakePresenter::Show(pic, o);
+      if (shows.size() == 4) clock.now += milliseconds(250);  // showing 4000 took long
+    }
+  } p(clock);
+  EXPECT_EQ(Play(&p), 0);
+  // 4000 took until 4250 to show: 4100 was over by then and is left out, 4200 is shown late.
+  std::vector<int64_t> at;
+  for (size_t i = 0; i < p.shows.size(); ++i) at.push_back(ShownMs(i, p));
+  EXPECT_EQ(at, (std::vector<int64_t>{0, 1000, 2000, 4000, 4250, 4300, 4400, 4500, 5500}));
+}
+
+// Headless, keys take no time: a wait holds them until the timeline gets there.
+TEST_F(PlayerTest, HeadlessKeysActWhereTheTimelineStands) {
+  const auto dir = std::filesystem::temp_directory_path() / ("player-keys-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("wait:1500 s right q", settings.keys, error)) << error;
+  const int code = Play(nullptr);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "test-ega-2000ms.png"));
+  // Right went to scene 3 at 4000; q ended the run there.
+  EXPECT_EQ(outputs.exitTime, 4000);
+  std::filesystem::remove_all(dir);
+}
+
+// Memory that runs out in the presenter is a failed output with its line, and the outputs are
+// finished where the screen stood, never an abort.
+TEST_F(PlayerTest, MemoryRunningOutWhileShowingIsAFailedOutput) {
+  class Starved : public FakePresenter {
+   public:
+    using FakePresenter::FakePresenter;
+    void Show(const Picture& pic, const Overlay& o) override {
+      FakePresenter::Show(pic, o);
+      if (shows.size() == 3) throw std::bad_alloc();
+    }
+  } p(clock);
+  ResetOutputFaults();
+  EXPECT_EQ(Play(&p), kExitOutputFault);
+  EXPECT_EQ(OutputFaultCount(), 1);
+  EXPECT_EQ(outputs.exitTime, 2000);
+  EXPECT_EQ(p.closes, 1);
+  ResetOutputFaults();
+  ClearStopRequest();
+}
+
+// An explorer that opens a prompt on 'e' (every key is then its own) and closes it on Enter.
+std::vector<KeyPress> explorerKeys;
+int PromptingExplorer(bool) {
+  explorerKeys.clear();
+  RegisterLinkedDriver(LinkedDriver::EgaVga);
+  ExploreEvent e;
+  while (NextExploreEvent(e)) {
+    explorerKeys.push_back(e.key);
+    if (IsChar(e.key, 'e')) exploreStatus.promptOpen = true;
+    if (e.key.key == Key::Enter) exploreStatus.promptOpen = false;
+  }
+  return 0;
+}
+
+// Keys that arrive together (a paste) mean what they mean once the explorer has taken the ones
+// before them: after 'e' opens its prompt, 's' and 'q' are typed into it, not a screenshot and a
+// quit; after Enter closes it, 'q' quits.
+TEST_F(PlayerTest, KeysArrivingTogetherWaitForTheExplorer) {
+  const ProgramInfo explorer{"test", "explorer", &ThreeScenes, &ResetThreeScenes, &PromptingExplorer};
+  settings.explore = true;
+  FakePresenter p(clock);
+  for (char c : std::string("esq")) p.Press(milliseconds(10), CharKey(c));
+  p.Press(milliseconds(10), KeyPress{Key::Enter});
+  p.Press(milliseconds(20), CharKey('q'));
+  Player player(explorer, settings, &p, &clock);
+  int code = -1;
+  try {
+    player.Play(gate);
+  } catch (const TestEnded& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(explorerKeys, (std::vector<KeyPress>{CharKey('e'), CharKey('s'), CharKey('q'), KeyPress{Key::Enter}}));
+}
+
+TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {
+  settings.startAt = {0, 2500, true};
+  FakePresenter p(clock);
+  EXPECT_EQ(Play(&p), 0);
+  ASSERT_FALSE(outputs.advances.empty());
+  EXPECT_EQ(outputs.advances[0].from, 2500);
+  EXPECT_EQ(outputs.advances[0].ms, 1500);
+  EXPECT_EQ(outputs.advances[0].kind, AdvanceKind::Resumed);
+  for (const auto& c : outputs.calls) EXPECT_GE(c.first, 2500) << c.second;
+  EXPECT_EQ(ShownMs(1, p), 1500);  // 2500 on show first, then scene 3 at 4000
+}
+
+// An explorer that keeps every key it is given, until the run ends.
+std::vector<KeyPress> keptKeys;
+int KeepingExplorer(bool) {
+  keptKeys.clear();
+  RegisterLinkedDriver(LinkedDriver::EgaVga);
+  ExploreEvent e;
+  while (NextExploreEvent(e)) keptKeys.push_back(e.key);
+  return 0;
+}
+
+// Every key the help lists does what the help says: each entry of the player's table, each of
+// its keys, pressed 3.5 s into the run (1.5 s into scene 2), while playing and (for the keys
+// the player keeps there) in explore mode, with the window closed 300 ms later. Every command has
+// its check here, so a key added to the table without one fails; a key the player does not keep
+// in explore mode reaches the explorer.
+TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
+  const ProgramInfo program{"test", "three scenes", &ThreeScenes, &ResetThreeScenes, &KeepingExplorer};
+  struct Run {
+    FakePresenter& p;
+    bool exploring;
+    int code;
+    std::filesystem::path dir;
+  };
+  using Check = std::function<void(const Run&)>;
+  const auto last = [](const Run& r) { return r.p.statuses.back(); };
+  struct Case {
+    PlayerCommand command;
+    Check check;
+    KeyPress before = {};  // a key pressed 100 ms earlier, where the check needs one
+  };
+  const Case cases[] = {
+      {PlayerCommand::TogglePause, [&](const Run& r) { EXPECT_TRUE(last(r).paused); }},
+      {PlayerCommand::NextScene, [&](const Run& r) { EXPECT_EQ(last(r).scene, 3); }},
+      {PlayerCommand::PreviousScene,
+       [&](const Run& r) {
+         EXPECT_EQ(last(r).scene, 2);
+         EXPECT_LT(last(r).t, 3500) << "back to the scene's start";
+       }},
+      {PlayerCommand::FromBeginning, [&](const Run& r) { EXPECT_EQ(last(r).scene, 1); }},
+      {PlayerCommand::FinalScreen, [&](const Run& r) { EXPECT_GE(last(r).t, 4500); }},
+      {PlayerCommand::Faster, [&](const Run& r) { EXPECT_EQ(last(r).speed, 2.0); }},
+      {PlayerCommand::Slower, [&](const Run& r) { EXPECT_EQ(last(r).speed, 0.5); }},
+      {PlayerCommand::NormalSpeed, [&](const Run& r) { EXPECT_EQ(last(r).speed, 1.0); }, CharKey('+')},
+      {PlayerCommand::TakeControls, [&](const Run& r) { EXPECT_TRUE(last(r).exploring); }},
+      {PlayerCommand::Screenshot,
+       [&](const Run& r) {
+         size_t pictures = 0;
+         for (const auto& f : std::filesystem::directory_iterator(r.dir)) pictures += f.path().extension() == ".png";
+         EXPECT_EQ(pictures, 1u) << "one PNG in the current directory";
+       }},
+      {PlayerCommand::ToggleFullscreen, [&](const Run& r) { EXPECT_EQ(r.p.fullscreenToggles, 1); }},
+      {PlayerCommand::ToggleHelp,
+       [&](const Run& r) {
+         const auto lines = KeyHelpOverlay(r.exploring ? ExploringKeyHelp(nullptr, KeyHelpPlace::Desktop)
+                                                       : PlayingKeyHelp(KeyHelpPlace::Desktop));
+         ASSERT_FALSE(r.p.shows.empty());
+         EXPECT_EQ(r.p.shows.back().overlay.help, lines) << "these keys shown";
+       }},
+      {PlayerCommand::Quit,
+       [&](const Run& r) {
+         EXPECT_EQ(r.code, 0);
+         EXPECT_EQ(r.p.script.size(), 1u) << "ended before the window was closed";
+       }},
+  };
+  const auto cwd = std::filesystem::current_path();
+  size_t checked = 0;
+  for (const PlayerKey& entry : kPlayerKeys) {
+    const KeyHelpLine help{KeyListLabel(entry.keys, kMaxKeysPerEntry), entry.action};
+    SCOPED_TRACE(help.keys + "  " + help.action);
+    const Case* c = nullptr;
+    for (const Case& k : cases) {
+      if (k.command == entry.command) c = &k;
+    }
+    ASSERT_NE(c, nullptr) << "a listed key without its check";
+    ++checked;
+    for (const bool exploring : {false, true}) {
+      SCOPED_TRACE(exploring ? "exploring" : "playing");
+      for (const KeyPress& key : entry.keys) {
+        if (key.key == Key::None) continue;
+        SCOPED_TRACE(KeyLabel(key));
+        EXPECT_EQ(CommandForKey(key, exploring),
+                  exploring && !entry.exploring ? PlayerCommand::None : entry.command);
+        const auto dir = std::filesystem::temp_directory_path() / ("player-help-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        ResetMachine();
+        ClearStopRequest();
+        ResetExploreInput();
+        keptKeys.clear();
+        settings.explore = exploring;
+        FakePresenter p(clock);
+        if (c->before.key != Key::None) p.Press(milliseconds(3400), c->before);
+        p.Press(milliseconds(3500), key);
+        InputEvent close;
+        close.kind = InputEvent::Kind::Close;
+        p.script.push_back({milliseconds(3800), close});
+        RegisterLinkedDriver(LinkedDriver::EgaVga);
+        Player player(program, settings, &p, &clock);
+        OutputGate runGate;
+        int code = -1;
+        try {
+          player.Play(runGate);
+        } catch (const TestEnded& e) {
+          code = e.code;
+        }
+        std::filesystem::current_path(cwd);
+        if (exploring && !entry.exploring) {
+          std::vector<KeyPress> given;
+          if (c->before.key != Key::None) given.push_back(c->before);
+          given.push_back(key);
+          EXPECT_EQ(keptKeys, given) << "the explorer's key";
+        } else {
+          c->check(Run{p, exploring, code, dir});
+        }
+        std::filesystem::remove_all(dir);
+      }
+    }
+  }
+  EXPECT_EQ(checked, std::size(cases)) << "a check for a command the help does not list";
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include "host/presenters/terminal/terminal_presenter.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "displaykit/graphics/console.h"
+#include "displaykit/graphics/graphics.h"
+#include "displaykit/graphics/runtime.h"
+#include "host/outputs/console_printer.h"
+#include "host/process/exit_codes.h"
+#include "host/process/output_faults.h"
+#include "host/process/signals.h"
+#include "host/terminal_screen.h"
+#include "host/test_pty.h"
+#include "support/test_support.h"
+
+namespace {
+
+const PresenterSettings kSettings{"test", InstalledAdapter::Ega, false, 0};
+
+bool Lit(const BlockCell& c) { return (c.glyph != U' ' && c.fg != 0) || c.bg != 0; }
+
+Picture Screenshot() {
+  Picture p;
+  CapturePicture(machine, p);
+  return p;
+}
+
+// An 80 x 30 terminal of 2:1 cells holds the 4:3 picture exactly: the EGA screen's 350 rows
+// fall on 30 rows of cells, 60 rows of quadrant samples.
+class TerminalPresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pty.MakeRaw();
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+  }
+  void TearDown() override { ResetMachine(); }
+  Pty pty{80, 30};
+  TerminalScreen screen{80, 30};
+  SteadyPlayerClock clock;
+};
+
+TEST_F(TerminalPresenterTest, SendsOnlyWhatChangedAndGivesTheTerminalBack) {
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, -1, false});
+  std::string error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
+  EXPECT_EQ(p.Protocol(), TerminalProtocol::Blocks);
+  screen.Feed(pty.ReadAll());
+  EXPECT_TRUE(screen.modes["?1049"]);
+  EXPECT_FALSE(screen.modes["?25"]);
+  EXPECT_FALSE(screen.modes["?7"]);
+
+  SetDrawColour(15);
+  DrawLine(0, 0, 639, 0);
+  DrawLine(0, 349, 639, 349);
+  p.Show(Screenshot(), {});
+  screen.Feed(pty.ReadAll());
+  EXPECT_EQ(p.FramesSent(), 1);
+  for (int c = 0; c < 80; ++c) {
+    ASSERT_EQ(screen.At(c, 0).glyph, U'▀') << c;
+    ASSERT_EQ(screen.At(c, 0).fg, 0xFFFFFFu) << c;
+    ASSERT_EQ(screen.At(c, 29).glyph, U'▄') << c;
+    ASSERT_FALSE(Lit(screen.At(c, 15))) << c;
+  }
+
+  p.Show(Screenshot(), {});
+  EXPECT_EQ(pty.ReadAll(), "");  // the same screen: nothing is sent
+  EXPECT_EQ(p.FramesSent(), 1);
+
+  DrawLine(321, 175, 321, 175);  // one pixel
+  screen.written = 0;
+  p.Show(Screenshot(), {});
+  screen.Feed(pty.ReadAll());
+  EXPECT_EQ(screen.written, 1);
+  EXPECT_TRUE(Lit(screen.At(80 * 321 / 640, 30 * 175 / 350)));
+
+  p.Close();
+  screen.Feed(pty.ReadAll());
+  EXPECT_FALSE(p.Active());
+  ASSERT_GE(screen.modeOrder.size(), 3u);
+  std::vector<std::string> last(screen.modeOrder.end() - 3, screen.modeOrder.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"?7h", "?25h", "?1049l"}));
+}
+
+// The status is the title, and the bottom row where the picture leaves one free; the help is
+// text over the picture until it is taken away, when the picture is sent whole again.
+TEST_F(TerminalPresenterTest, StatusAndHelpAreShownOverAndBesideThePicture) {
+  Pty tall(80, 32);
+  tall.MakeRaw();
+  TerminalScreen big(80, 32);
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {tall.slave, -1, false});
+  std::string error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
+  p.Show(Screenshot(), {});
+  PlayerStatus status;
+  status.text = "test \u00b7 EGA 640\u00d7350 \u00b7 scene 1/2";
+  p.SetStatus(status);
+  big.Feed(tall.ReadAll());
+  EXPECT_EQ(big.title, status.text);
+  std::string bottom;
+  for (int c = 0; c < 5; ++c) bottom += static_cast<char>(big.At(c, 31).glyph);
+  EXPECT_EQ(bottom, "test ");
+
+  Overlay help;
+  help.help = {"Space           pause / resume"};
+  p.Show(Screenshot(), help);
+  big.Feed(tall.ReadAll());
+  bool found = false;
+  for (int r = 0; r < 32 && !found; ++r) {
+    std::string row;
+    for (int c = 0; c < 80; ++c) row += static_cast<char>(big.At(c, r).glyph & 0x7F);
+    found = row.find("Space           pause / resume") != std::string::npos;
+  }
+  EXPECT_TRUE(found);
+  big.written = 0;
+  p.Show(Screenshot(), {});
+  big.Feed(tall.ReadAll());
+  EXPECT_GE(big.written, 80 * 30) << "the picture is sent whole again";
+  p.Close();
+}
+
+// Keys come back in the shared vocabulary: an arrow's sequence, a lone Escape, characters.
+// Each wait returns once keys have come; its deadline is only a bound for a wait that never does.
+TEST_F(TerminalPresenterTest, KeysAreReadDuringAWait) {
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, pty.slave, false});
+  std::string error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
+  pty.ReadAll();
+  ASSERT_EQ(write(pty.master, "\x1b[1;2C", 6), 6);
+  std::vector<InputEvent> input;
+  p.Wait(clock.Now() + std::chrono::minutes(1), clock, input);
+  ASSERT_EQ(input.size(), 1u);
+  EXPECT_EQ(input[0].key, (KeyPress{Key::Right, 0, true}));
+  ASSERT_EQ(write(pty.master, "\x1b", 1), 1);
+  input.clear();
+  p.Wait(clock.Now() + std::chrono::minutes(1), clock, input);
+  ASSERT_EQ(input.size(), 1u);
+  EXPECT_EQ(input[0].key.key, Key::Escape);
+  ASSERT_EQ(write(pty.master, " q", 2), 2);
+  input.clear();
+  p.Wait(clock.Now() + std::chrono::minutes(1), clock, input);
+  ASSERT_EQ(input.size(), 2u);
+  EXPECT_EQ(input[1].key, CharKey('q'));
+  p.Close();
+}
+
+// A pipe with room for a whole frame of graphics, read by the test (forced protocols play into
+// a pipe too; its size is then 80 x 24 cells of 8 x 16 pixels).
+struct BigPipe {
+  int fds[2] = {-1, -1};
+  BigPipe() {
+    EXPECT_EQ(pipe(fds), 0);
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  }
+  ~BigPipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  std::string ReadAll() {
+    std::string s;
+    char buf[65536];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
+    return s;
+  }
+};
+
+// Kitty and sixel: a change of one pixel sends a small part of the picture, not all of it.
+TEST_F(TerminalPresenterTest, GraphicsSendOnlyTheChangedPart) {
+  for (TerminalChoice choice : {TerminalChoice::Kitty, TerminalChoice::Sixel}) {
+    BigPipe out;
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    SetDrawColour(14);
+    for (int y = 0; y < 350; y += 7) DrawLine(0, static_cast<int16_t>(y), 639, static_cast<int16_t>(349 - y));
+    TerminalPresenter p(choice, nullptr, {out.fds[1], -1, false});
+    std::string error;
+    ASSERT_TRUE(p.Open(kSettings, error)) << error;
+    out.ReadAll();
+    p.Show(Screenshot(), {});
+    const size_t whole = out.ReadAll().size();
+    DrawLine(600, 20, 601, 20);
+    p.Show(Screenshot(), {});
+    const std::string change = out.ReadAll();
+    EXPECT_GT(whole, 5000u) << ProtocolName(p.Protocol());
+    EXPECT_GT(change.size(), 0u) << ProtocolName(p.Protocol());
+    EXPECT_LT(change.size() * 20, whole) << ProtocolName(p.Protocol());
+    p.Show(Screenshot(), {});
+    EXPECT_EQ(out.ReadAll(), "") << ProtocolName(p.Protocol());
+    p.Close();
+    const std::string back = out.ReadAll();
+    EXPECT_NE(back.find("\x1b[?25h"), std::string::npos);
+    if (choice == TerminalChoice::Kitty) {
+      EXPECT_EQ(back.rfind("\x1b_Ga=d,d=I,i=9,q=2\x1b\\", 0), 0u);
+    }
+  }
+}
+
+TEST_F(TerminalPresenterTest, ConsoleLinesAreHeldBackAndPrintedInOrderAfterwards) {
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  ConsolePrinter printer(out);
+  AttachObserver(&printer);
+  {
+    TerminalPresenter p(TerminalChoice::Blocks, &printer, {pty.slave, -1, true});
+    std::string error;
+    ASSERT_TRUE(p.Open(kSettings, error)) << error;
+    WriteConsoleLine("first line");
+    SetLowIntensity();
+    WriteConsoleLine("second line");
+    std::fflush(out);
+    EXPECT_EQ(std::ftell(out), 0);  // nothing yet
+    EXPECT_EQ(machine.text.cells[0][0].ch, 'f');  // the emulated screen shows them as always
+    p.Close();
+  }
+  DetachObserver(&printer);
+  std::rewind(out);
+  char buf[64] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+  EXPECT_EQ(std::string(buf, n), "first line\nsecond line\n");
+  std::fclose(out);
+}
+
+// A resize during a wait refits at once: the whole picture again, at the new size.
+TEST_F(TerminalPresenterTest, ResizeRefitsDuringAWait) {
+  TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pty.slave, -1, true});
+  std::string error;
+  ASSERT_TRUE(p.Open(kSettings, error)) << error;
+  SetDrawColour(15);
+  DrawLine(0, 0, 639, 0);
+  p.Show(Screenshot(), {});
+  // A clock whose deadline passes only once the resize has been signalled and the wait has gone
+  // round again, however slow the machine: the wait must refit within its own loop.
+  class AfterTheResize : public PlayerClock {
+   public:
+    PlayerTime Now() const override {
+      if (signalled && ++callsSince > 2) return start + std::chrono::hours(1);
+      return start;
+    }
+    PlayerTime start = std::chrono::steady_clock::now();
+    std::atomic<bool> signalled{false};
+    mutable int callsSince = 0;
+  } resizeClock;
+  std::thread resize([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    winsize ws{15, 40, 0, 0};
+    ioctl(pty.master, TIOCSWINSZ, &ws);
+    kill(getpid(), SIGWINCH);
+    resizeClock.signalled = true;
+  });
+  std::vector<InputEvent> input;
+  p.Wait(resizeClock.start + std::chrono::minutes(1), resizeClock, input);
+  resize.join();
+  const std::string all = pty.ReadAll();
+  const size_t refit = all.rfind("\x1b[2J");
+  ASSERT_NE(refit, std::string::npos);
+  ASSERT_GT(refit, all.find("\x1b[2J"));  // cleared again after the first frame
+  TerminalScreen small(40, 15);
+  small.Feed(all.substr(refit));
+  EXPECT_GE(small.written, 40 * 14);
+  for (int c = 0; c < 40; ++c) EXPECT_EQ(small.At(c, 0).glyph, U'▀') << c;
+  p.Close();
+}
+
+// The reader of the output went away: the run (whose signals are set up as the program's are)
+// stops with 141 instead of dying of SIGPIPE.
+TEST(TerminalPresenter, ClosedOutputStopsTheRunWith141) {
+  EXPECT_EXIT(
+      {
+        InstallStopSignals();
+        OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+        int fds[2];
+        if (pipe(fds) != 0) std::_Exit(3);
+        TerminalPresenter p(TerminalChoice::Blocks, nullptr, {fds[1], -1, true});
+        std::string error;
+        if (!p.Open(kSettings, error)) std::_Exit(4);
+        close(fds[0]);
+        SetDrawColour(15);
+        DrawLine(0, 0, 639, 349);
+        p.Show(Screenshot(), {});
+        p.Close();
+        std::_Exit(StopRequested() && RequestedStopCode() == kExitBrokenPipe ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A full output is a failed output (74), not a reader that left (141).
+TEST(TerminalPresenter, AFullOutputIsAnOutputFault) {
+  EXPECT_EXIT(
+      {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0) std::_Exit(0);  // nothing to test against
+        ResetOutputFaults();
+        TerminalPresenter p(TerminalChoice::Blocks, nullptr, {full, -1, false});
+        std::string error;
+        const bool opened = p.Open(kSettings, error);
+        std::_Exit(!opened && OutputFaultCount() == 1 && RequestedStopCode() == kExitOutputFault ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalPresenter, WithoutATerminalOnlyAForcedProtocolPlays) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string error;
+  TerminalPresenter automatic(TerminalChoice::Auto, nullptr, {fds[1], -1, false});
+  EXPECT_FALSE(automatic.Available(error));
+  EXPECT_EQ(error, "standard output is not a terminal");
+  TerminalPresenter forced(TerminalChoice::Sixel, nullptr, {fds[1], -1, false});
+  EXPECT_TRUE(forced.Available(error));
+  EXPECT_TRUE(forced.Open(kSettings, error));
+  EXPECT_EQ(forced.Protocol(), TerminalProtocol::Sixel);
+  forced.Close();
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
