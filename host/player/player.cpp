@@ -624,7 +624,9 @@ void Player::RefreshStatus() {
   status_.paused = paused_;
   status_.exploring = exploring_;
   status_.speed = speed_;
-  ExploreLine line{exploreStatus.level, exploreStatus.readout, exploreMessage_};
+  // The status tells neighbouring pixels apart at any depth; the screen's readout keeps its format.
+  ExploreLine line{exploreStatus.level,
+                   exploreStatus.precise.empty() ? exploreStatus.readout : exploreStatus.precise, exploreMessage_};
   status_.text = StatusText(status_, ScreenTitle(settings_.adapter, machine), exploring_ ? &line : nullptr, note_);
   // The text changes about once a second; the page's machine-readable state wants every step.
   if (presenter_ && (status_.text != statusText_ || status_.t != lastStatusT_)) {
