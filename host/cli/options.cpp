@@ -338,6 +338,36 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION, "print the version and exit")
       ->group(kInformation);
 
+  // The information flags answer whatever else the line holds (a bad option beside --help or
+  // --version is no reason to withhold either), and take no value.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    for (const std::string_view flag : {"--help", "-h", "--version"}) {
+      if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=') {
+        return Fail(info, std::string(flag) + " takes no value (see --help)", exitCode);
+      }
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      exitCode = PrintToStandardOutput(
+          HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
+                   info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop) : std::vector<KeyHelpLine>{}),
+          info, "help");
+      return false;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--version") {
+      exitCode = PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");
+      return false;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -74,6 +74,9 @@ errors=(
   "--snapshots shots --trace plain/t.jsonl|plain/t.jsonl"
   "--record run.gif --trace plain/t.jsonl|plain/t.jsonl"
   "--adapter $'e\nga'|'e\\nga' is not one of"
+  "--help=1|--help takes no value (see --help)"
+  "-h=1|-h takes no value"
+  "--version=1|--version takes no value"
 )
 
 for prog in "$LINTARSHOW" "$TORVASHOW"; do
@@ -144,6 +147,11 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     ((${#line} <= 100)) || fail "$name --help: a line of ${#line} columns: $line"
   done <<<"$help"
 
+  # The information flags answer beside a bad option, one as the other.
+  for flag in --help --version; do
+    run "$prog" --speed fast "$flag" --bogus
+    expect_eq "$rc:$err" "0:" "$name --speed fast $flag --bogus: exit code and standard error"
+  done
   run "$prog" --version
   expect_eq "$rc" 0 "$name --version: exit code"
   [[ "$out" =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version printed [$out]"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "displaykit/graphics/runtime.h"
@@ -20,12 +21,29 @@ constexpr const char* kClear = "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J";
 // How long a lone ESC waits for the rest of a key's sequence before it counts as Escape.
 constexpr int kEscapeWaitMs = 40;
 
-BlockShape ShapeFor(const TerminalReplies& r) {
-  if (const char* v = std::getenv("DEMO_TERMINAL_SYMBOLS"); v && *v) {
-    if (std::strcmp(v, "half") == 0) return BlockShape::Half;
-    if (std::strcmp(v, "sextants") == 0) return BlockShape::Sextant;
-    if (std::strcmp(v, "quadrants") == 0) return BlockShape::Quadrant;
+// The symbols DEMO_TERMINAL_SYMBOLS names; false when it names none (unset: true, no override).
+bool SymbolsOverride(bool& given, BlockShape& shape) {
+  given = false;
+  const char* v = std::getenv("DEMO_TERMINAL_SYMBOLS");
+  if (!v || !*v) return true;
+  given = true;
+  if (std::strcmp(v, "half") == 0) {
+    shape = BlockShape::Half;
+  } else if (std::strcmp(v, "sextants") == 0) {
+    shape = BlockShape::Sextant;
+  } else if (std::strcmp(v, "quadrants") == 0) {
+    shape = BlockShape::Quadrant;
+  } else {
+    given = false;
+    return false;
   }
+  return true;
+}
+
+BlockShape ShapeFor(const TerminalReplies& r) {
+  bool given = false;
+  BlockShape shape = BlockShape::Quadrant;
+  if (SymbolsOverride(given, shape) && given) return shape;
   return r.terminalClass == 6 ? BlockShape::Half : BlockShape::Quadrant;
 }
 
@@ -66,8 +84,15 @@ bool TerminalPresenter::Available(std::string& why) const {
   return true;
 }
 
-bool TerminalPresenter::Open(const PresenterSettings&, std::string& why) {
+bool TerminalPresenter::Open(const PresenterSettings& settings, std::string& why) {
   if (session_.Active()) return true;
+  bool given = false;
+  BlockShape ignored = BlockShape::Quadrant;
+  if (!SymbolsOverride(given, ignored)) {
+    // Said before the terminal is taken, so that it stays on the screen after the run.
+    std::fprintf(stderr, "%s: DEMO_TERMINAL_SYMBOLS: '%s' is not one of half, quadrants or sextants; the terminal's own are used\n",
+                 settings.program, std::getenv("DEMO_TERMINAL_SYMBOLS"));
+  }
   const bool forced = choice_ != TerminalChoice::Auto;
   if (!forced && isatty(ports_.outFd) != 1) {
     why = "standard output is not a terminal";
