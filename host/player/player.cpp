@@ -127,6 +127,7 @@ void Player::ResetForReplay() {
   PrepareMachine(settings_);
   if (info_.reset) info_.reset();
   ResetExploreInput();
+  textLog_.Clear();
   gate_->BeginReplay();
 }
 
@@ -151,6 +152,7 @@ void Player::Play(OutputGate& gate) {
   keyDueVirtual_ = startMs_;
   AttachObserver(&gate);
   AttachObserver(this);
+  if (presenter_) AttachObserver(&textLog_);  // only what is shown to a person needs it
 
   // Explore mode from the start: asked for, or the person's own curves or equation shown to a
   // person (or driven by keys); a headless run of formulas without keys draws them and holds them,
@@ -292,6 +294,7 @@ void Player::ChangeSpeed(double speed) {
 void Player::Present(const Machine& m, Interval span, double startAt, bool paced) {
   if (!anchored_) Anchor(startAt);
   CapturePicture(m, picture_);
+  overlay_.texts = LegibleText(picture_, textLog_.Runs());
   const double end = static_cast<double>(span.end);
   // A screen whose time is already over is left out (a slow output catches up); the first after
   // a seek is always shown.

@@ -42,6 +42,7 @@
 #include "host/outputs/output_gate.h"
 #include "host/picture/picture_scaling.h"
 #include "host/player/player_commands.h"
+#include "host/player/screen_text_log.h"
 #include "host/presenters/presenter.h"
 #include "host/run/program_info.h"
 #include "host/run/settings.h"
@@ -161,6 +162,7 @@ class Player : public MachineObserver {
   int64_t keyDueVirtual_ = 0;
 
   // What is on show.
+  ScreenTextLog textLog_;  // where the 8x8 texts were drawn, for the terminal's characters
   Picture picture_;
   Overlay overlay_;
   bool help_ = false;

@@ -184,6 +184,46 @@ void TerminalPresenter::DrawHelp(std::string& out) const {
   out += "\x1b[0m";
 }
 
+// The screen's 8x8 texts as characters where they stand, in their colour on black: the blocks
+// under a text are cleared (they would only blur it), and its characters written from its left
+// edge on the row of its middle (a character of 8 pixels takes one cell, though its blocks took
+// two or more).
+void TerminalPresenter::PutTexts(BlockFrame& frame) const {
+  if (picture_.width <= 0 || picture_.height <= 0 || frame.cols <= 0 || frame.rows <= 0) return;
+  struct Place {
+    int c0, c1, r0, r1, row;
+  };
+  const auto placeOf = [&](const ScreenText& t) {
+    const int cell = 8 * t.size;
+    const int endX = t.x + static_cast<int>(t.text.size()) * cell;
+    Place p;
+    p.c0 = std::clamp(t.x * frame.cols / picture_.width, 0, frame.cols - 1);
+    p.c1 = std::clamp((endX * frame.cols + picture_.width - 1) / picture_.width, p.c0 + 1, frame.cols);
+    p.r0 = std::clamp(t.y * frame.rows / picture_.height, 0, frame.rows - 1);
+    p.r1 = std::clamp(((t.y + cell) * frame.rows + picture_.height - 1) / picture_.height, p.r0 + 1, frame.rows);
+    p.row = std::clamp((t.y + cell / 2) * frame.rows / picture_.height, p.r0, p.r1 - 1);
+    return p;
+  };
+  // All the blocks under texts first, then the characters (texts on the same line, such as a
+  // prompt's text and its cursor, share cells).
+  for (const ScreenText& t : texts_) {
+    const Place p = placeOf(t);
+    for (int r = p.r0; r < p.r1; ++r) {
+      for (int c = p.c0; c < p.c1; ++c) frame.cells[static_cast<size_t>(r) * frame.cols + c] = BlockCell{};
+    }
+  }
+  for (const ScreenText& t : texts_) {
+    const Place p = placeOf(t);
+    const Rgb rgb = t.colour < picture_.palette.size() ? picture_.palette[t.colour] : Rgb{255, 255, 255};
+    const uint32_t fg = (static_cast<uint32_t>(rgb.r) << 16) | (static_cast<uint32_t>(rgb.g) << 8) | rgb.b;
+    for (size_t i = 0; i < t.text.size() && p.c0 + static_cast<int>(i) < frame.cols; ++i) {
+      const auto ch = static_cast<unsigned char>(t.text[i]);
+      if (ch == ' ' || ch < 0x20 || ch > 0x7E) continue;  // a space, or nothing a terminal shows as one cell
+      frame.cells[static_cast<size_t>(p.row) * frame.cols + p.c0 + static_cast<int>(i)] = BlockCell{char32_t(ch), fg, 0};
+    }
+  }
+}
+
 void TerminalPresenter::DrawStatusRow(std::string& out) const {
   if (!statusRow_) return;
   MoveCursor(0, size_.rows - 1, out);
@@ -212,6 +252,7 @@ void TerminalPresenter::Render() {
       case TerminalProtocol::Blocks: {
         LitWinsResample(picture_, cellsW_ * SamplesAcross(shape_), cellsH_ * SamplesDown(shape_), sized_);
         MakeBlockFrame(sized_, shape_, cells_);
+        PutTexts(cells_);
         EncodeBlockChanges(needFull_ ? nullptr : &shownCells_, cells_, col0_, row0_, out);
         std::swap(cells_, shownCells_);
         break;
@@ -272,6 +313,7 @@ void TerminalPresenter::Render() {
 void TerminalPresenter::Show(const Picture& picture, const Overlay& overlay) {
   picture_ = picture;
   help_ = overlay.help;
+  texts_ = overlay.texts;
   Render();
 }
 
