@@ -313,7 +313,12 @@ void TerminalPresenter::Render() {
 void TerminalPresenter::Show(const Picture& picture, const Overlay& overlay) {
   picture_ = picture;
   help_ = overlay.help;
-  texts_ = overlay.texts;
+  // DEMO_TERMINAL_TEXT=blocks: the screen's texts as blocks like the rest of the picture.
+  static const bool textAsBlocks = [] {
+    const char* v = std::getenv("DEMO_TERMINAL_TEXT");
+    return v && std::strcmp(v, "blocks") == 0;
+  }();
+  texts_ = textAsBlocks ? std::vector<ScreenText>{} : overlay.texts;
   Render();
 }
 
