@@ -30,3 +30,7 @@ void ResetExploreInput() {
   exploreStatus = ExploreStatus{};
   exploreHooks = ExploreHooks{};
 }
+
+void ExploreBusy() {
+  if (exploreHooks.busy) exploreHooks.busy();
+}

@@ -48,6 +48,9 @@ struct ExploreHooks {
   // Called when the queue is empty: waits until the host has pushed at least one event, or
   // returns false when the run is to end. Without a hook the queue simply runs dry.
   bool (*wait)() = nullptr;
+  // Called by long work between its steps (a flow curve integrated piece by piece): the host
+  // looks for a quit or a stop signal there, and may end the run from inside it.
+  void (*busy)() = nullptr;
 };
 
 extern ExploreStatus exploreStatus;
@@ -56,6 +59,8 @@ extern ExploreHooks exploreHooks;
 void PushExploreEvent(const ExploreEvent& event);
 // The next event, waiting through the host when none is queued; false when the run is to end.
 bool NextExploreEvent(ExploreEvent& event);
+// A moment in long work: hands it to the host's busy hook, if there is one.
+void ExploreBusy();
 // Sets the status message (and bumps its serial).
 void SetExploreMessage(const std::string& text);
 // Empties the queue, clears the status and the hook (tests and replays start clean).

@@ -54,7 +54,7 @@ struct Formula {
 
 struct FormulaError {
   int16_t position = 0;  // 0-based index into the text; the text's length for its end
-  char reason[96] = {};  // "unexpected end", "unknown name 't'", ...
+  char reason[512] = {};  // "unexpected end", "unknown name 't'", ...
   bool outsideText = false;  // the fault lies in this installation, not in the text: no place
 };
 

@@ -32,7 +32,7 @@
 #include "formula/formula.h"
 #include "modules/module_loader.h"
 
-inline constexpr int kFormulaEngineAbi = 1;
+inline constexpr int kFormulaEngineAbi = 2;
 inline constexpr const char* kFormulaEngineFile = "formula_engine.so";
 inline constexpr const char* kFormulaEngineEntry = "tessolaverdine_formula_engine";
 inline constexpr ModuleName kFormulaEngineModule{kFormulaEngineFile, kFormulaEngineEntry, kFormulaEngineAbi};

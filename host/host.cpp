@@ -51,8 +51,7 @@ const char* programName = "";
 }
 
 // One line a scene: number, start in ms, title, two spaces apart; written as --help is.
-int ListScenes(const ProgramInfo& info, const Settings& settings) {
-  const ScriptSurvey survey = SurveyScript(info, settings);
+int ListScenes(const ProgramInfo& info, const ScriptSurvey& survey) {
   std::string text;
   for (const SceneMark& s : survey.scenes) {
     text += std::to_string(s.number) + "  " + std::to_string(s.startMs) + "  " + s.title + "\n";
@@ -99,7 +98,20 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   int exitCode = 0;
   if (!ParseOptions(argc, argv, info, settings, exitCode)) return exitCode;
   HandFormulasToProgram(settings, info);  // once: a reset for a replay keeps them
-  if (settings.listScenes) return ListScenes(info, settings);
+  if (settings.listScenes) {
+    const ScriptSurvey scenes = SurveyScript(info, settings);
+    if (scenes.exitCode == 0) return ListScenes(info, scenes);
+    // A script that fails (graphics that cannot be started, a heap too small) has no list to
+    // give: it is played headless with no outputs, so that its own lines and its code say why.
+    settings.headless = true;
+    settings.tracePath.clear();
+    settings.snapshotDir.clear();
+    settings.recordPath.clear();
+    settings.keys.clear();
+    settings.startAt = {};
+    settings.loop = false;
+    settings.explore = false;
+  }
 
   // A start that points nowhere is a usage error, found before anything is opened; the player
   // takes the same survey.
@@ -121,7 +133,7 @@ int RunHosted(int argc, char** argv, const ProgramInfo& info) {
   std::string error;
   if (!settings.tracePath.empty()) {
     if (!traceWriter.Open(settings.tracePath, error)) FailAtStart(error);
-    outputGate.Add(&traceWriter);
+    outputGate.AddRecordOfExit(&traceWriter);
   }
   if (!settings.snapshotDir.empty()) {
     if (!snapshotWriter.Open(settings.snapshotDir, error)) FailAtStart(error);

@@ -62,7 +62,7 @@ void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::stri
   return entry;
 }
 
-const void* OpenModule(const ModuleName& module, std::string& why) {
+const void* OpenModule(const ModuleName& module, const void* (*call)(void* entry), std::string& why) {
   // What the entry gave, or the line of the failure, for each module file and entry point.
   struct Opened {
     const void* table = nullptr;
@@ -75,7 +75,7 @@ const void* OpenModule(const ModuleName& module, std::string& why) {
   Opened& o = it->second;
   if (first) {
     if (void* entry = LoadModuleEntry(module.file, module.entry, o.failure)) {
-      o.table = reinterpret_cast<const void* (*)()>(entry)();
+      o.table = call(entry);
       if (!o.table) o.failure = std::string("the module ") + module.file + " gave no table";
     }
   }

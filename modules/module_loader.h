@@ -51,12 +51,16 @@ struct ModuleName {
 
 // The table of `module`, opened once for the process; null with one line in `why` (the module
 // missing, without its entry, or one left over from another build, whose table has another
-// version).
-const void* OpenModule(const ModuleName& module, std::string& why);
+// version). `call` calls the entry point as what it is (a function returning the table's own
+// type), which OpenModuleTable supplies.
+const void* OpenModule(const ModuleName& module, const void* (*call)(void* entry), std::string& why);
 
 // OpenModule for a table whose first field is `int abi`.
 template <typename Table>
 const Table* OpenModuleTable(const ModuleName& module, std::string& why) {
   static_assert(std::is_standard_layout_v<Table> && offsetof(Table, abi) == 0, "a table begins with its version");
-  return static_cast<const Table*>(OpenModule(module, why));
+  const void* (*call)(void*) = [](void* entry) -> const void* {
+    return reinterpret_cast<const Table* (*)()>(entry)();
+  };
+  return static_cast<const Table*>(OpenModule(module, call, why));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "displaykit/adapter_profile.h"
+#include "displaykit/explore_input.h"
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
 #include "torvashow/fehlberg_integrator.h"
@@ -31,6 +32,8 @@ void TracePass(int16_t px, int16_t py, double xLimit, double dx) {
   int16_t previousY = py;
 
   while (rightward ? w.traceX < xLimit : w.traceX > xLimit) {
+    // A slow equation takes seconds a curve: a quit or a stop is seen between its pieces.
+    ExploreBusy();
     // Tested on the y reached so far: the piece that leaves the band is still drawn.
     if (std::abs(y - w.yMax) > w.escapeBand || std::abs(y - w.yMin) > w.escapeBand) inside = false;
     double xNext;

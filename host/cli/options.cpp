@@ -203,6 +203,27 @@ bool ReadStartPoint(const std::string& text, StartPoint& out, std::string& error
   return false;
 }
 
+// An option's number once the checks have passed (so it reads), or the default when not given.
+double CheckedNumber(const std::string& text, NumberRange range, double fallback) {
+  double value = fallback;
+  std::string ignored;
+  if (!text.empty()) ReadDecimal(text, range, value, ignored);
+  return value;
+}
+
+// The line that refuses a combination of options that cannot mean anything; "" for none.
+std::string RefusedCombination(const Settings& s, bool windowScaleGiven, bool terminalGiven) {
+  if (!s.headless) return "";
+  const char* windowOption = s.fullscreen ? "--fullscreen" : windowScaleGiven ? "--window-scale" : nullptr;
+  if (windowOption) {
+    return std::string("--headless and ") + windowOption + " cannot go together: --headless opens no window";
+  }
+  if (terminalGiven) {
+    return "--headless and --terminal cannot go together: --headless shows nothing, not even in the terminal";
+  }
+  return "";
+}
+
 }  // namespace
 
 int PrintToStandardOutput(const std::string& text, const ProgramInfo& info, const char* what) {
@@ -309,6 +330,8 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   output("--trace", s.tracePath, "FILE", "write every graphics and console call to FILE as JSON Lines");
   output("--snapshots", s.snapshotDir, "DIR",
          "write a PNG of the screen into DIR whenever a pause begins, and one of the final screen");
+  output("--screenshot-dir", s.screenshotDir, "DIR",
+         "where the screenshot key (s, F12) saves its PNGs (default: the current directory)");
   output("--record", s.recordPath, "FILE",
          "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(RecordEndings())));
   number("--record-scale", recordScale, "N", kRecordScaleRange, "size of the recording: N times 640x480",
@@ -388,42 +411,20 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   }
 
   // The checks have passed, so every value reads.
-  auto read = [](const std::string& text, NumberRange range, double fallback) {
-    double value = fallback;
-    std::string ignored;
-    if (!text.empty()) ReadDecimal(text, range, value, ignored);
-    return value;
-  };
-  s.speed = read(speed, kSpeedRange, defaults.speed);
-  s.cursorDelayMs = static_cast<int>(read(cursorDelay, kCursorDelayRange, defaults.cursorDelayMs));
-  s.windowScale = static_cast<int>(read(windowScale, kWindowScaleRange, defaults.windowScale));
-  s.recordScale = static_cast<int>(read(recordScale, kRecordScaleRange, defaults.recordScale));
+  s.speed = CheckedNumber(speed, kSpeedRange, defaults.speed);
+  s.cursorDelayMs = static_cast<int>(CheckedNumber(cursorDelay, kCursorDelayRange, defaults.cursorDelayMs));
+  s.windowScale = static_cast<int>(CheckedNumber(windowScale, kWindowScaleRange, defaults.windowScale));
+  s.recordScale = static_cast<int>(CheckedNumber(recordScale, kRecordScaleRange, defaults.recordScale));
   s.heapLimit =
-      static_cast<long long>(read(heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
+      static_cast<long long>(CheckedNumber(heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
   if (!adapter.empty()) s.adapter = ValueOf(AdapterChoices(), adapter);
   if (!phosphor.empty()) s.phosphor = ValueOf(PhosphorChoices(), phosphor);
   if (!terminal.empty()) s.terminal = ValueOf(kTerminals, terminal);
   for (const std::string& r : rejected) s.rejected.push_back(ValueOf(kRegistrations, r));
 
   s.osd = !noOsd;
-  // Combinations that cannot mean anything.
-  if (s.headless) {
-    const char* windowOption = s.fullscreen                     ? "--fullscreen"
-                               : windowScaleOption->count() > 0 ? "--window-scale"
-                                                                : nullptr;
-    if (windowOption) {
-      return Fail(
-          info,
-          std::string("--headless and ") + windowOption + " cannot go together: --headless opens no window",
-          exitCode);
-    }
-    if (terminalOption->count() > 0) {
-      return Fail(
-          info,
-          "--headless and --terminal cannot go together: --headless shows nothing, not even in the terminal",
-          exitCode);
-    }
-  }
+  const std::string refused = RefusedCombination(s, windowScaleOption->count() > 0, terminalOption->count() > 0);
+  if (!refused.empty()) return Fail(info, refused, exitCode);
 
   std::string error;
   if (!s.recordPath.empty() && !ChooseRecordFormat(s.recordPath, s.recordFormat, error)) {
@@ -431,6 +432,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   }
   if (startAtOption->count() > 0 && !ReadStartPoint(startAt, s.startAt, error))
     return Fail(info, error, exitCode);
+  if (s.explore && s.startAt.scene > 0) {
+    return Fail(info, "--start-at " + std::to_string(s.startAt.scene) +
+                          " names a scene, and explore mode has none: give a time (--start-at 5s)",
+                exitCode);
+  }
   if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) return Fail(info, error, exitCode);
   if (!ReadFormulaOptions(formulaValues, s, error)) return Fail(info, error, exitCode);
   return true;

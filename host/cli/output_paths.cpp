@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/process/file_sink.h"
+
 namespace {
 
 // Where an output goes, as far as it can be known before anything is created.
@@ -54,7 +56,7 @@ bool CheckFile(const std::string& path, Place& place, std::string& error) {
   struct stat lst {};
   if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     std::string r = Resolved(path);
-    if (!r.empty()) target = r;
+    target = r.empty() ? DanglingLinkTarget(path) : r;
   }
   const auto [dir, name] = Split(target);
   if (stat(target.c_str(), &place.st) == 0) {
@@ -113,6 +115,23 @@ bool CheckSnapshotDir(const std::string& dir, std::string& resolved, std::string
   return true;
 }
 
+// The screenshot key's directory: one that exists and may be written (it is never made, since
+// the key may never be pressed).
+bool CheckScreenshotDir(const std::string& dir, std::string& error) {
+  struct stat st {};
+  int err = 0;
+  if (stat(dir.c_str(), &st) != 0) {
+    err = errno;
+  } else if (!S_ISDIR(st.st_mode)) {
+    err = ENOTDIR;
+  } else if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    err = errno;
+  }
+  if (err == 0) return true;
+  error = "cannot write screenshots into " + dir + ": " + std::strerror(err);
+  return false;
+}
+
 bool SameFile(const Place& a, const Place& b) {
   if (a.exists && b.exists) {
     if (S_ISCHR(a.st.st_mode) && S_ISCHR(b.st.st_mode)) return false;
@@ -155,6 +174,7 @@ bool CheckOutputPaths(const Settings& s, std::string& error) {
   }
   std::string snapshots;
   if (!s.snapshotDir.empty() && !CheckSnapshotDir(s.snapshotDir, snapshots, error)) return false;
+  if (!s.screenshotDir.empty() && !CheckScreenshotDir(s.screenshotDir, error)) return false;
 
   if (files.size() == 2 && SameFile(files[0].place, files[1].place)) {
     error = std::string(files[0].option) + " and " + files[1].option + " name the same file: " + files[0].path;

@@ -13,6 +13,8 @@
 //                      a FIFO, the device itself may be written;
 //   --snapshots        each part of the path that exists is a directory, and the deepest of them
 //                      may be written (the rest is created);
+//   --screenshot-dir   an existing directory that may be written (never created: the key may
+//                      never be pressed);
 //   the same file      --trace and --record name one file (the same device and inode where it
 //                      exists, the same resolved path where it does not, through symbolic links),
 //                      or one of them is the snapshot directory or a directory above it, or lies

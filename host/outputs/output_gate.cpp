@@ -1,6 +1,8 @@
 #include "host/outputs/output_gate.h"
 
 #include "displaykit/graphics/machine.h"
+#include "host/process/exit_codes.h"
+#include "host/process/output_faults.h"
 
 bool OutputGate::Pass(int64_t t) {
   const uint64_t k = index_++;
@@ -48,5 +50,8 @@ void OutputGate::OnExit(const Machine& m, int code) {
   if (exited_) return;
   exited_ = true;
   if (beforeExit) beforeExit();
-  for (MachineObserver* o : outputs_) o->OnExit(m, code);
+  for (MachineObserver* o : outputs_) {
+    if (o != recordOfExit_) o->OnExit(m, code);
+  }
+  if (recordOfExit_) recordOfExit_->OnExit(m, OutputFaultCount() > 0 ? kExitOutputFault : code);
 }

@@ -27,6 +27,13 @@
 class OutputGate : public MachineObserver {
  public:
   void Add(MachineObserver* output) { outputs_.push_back(output); }
+  // The output that records how the run ended (the trace): told of the exit after every other
+  // output has finished, with the code the process ends with, so that an output failing at its
+  // last write (a full disk as the recording closes) shows in its Exit as it does in the process's.
+  void AddRecordOfExit(MachineObserver* output) {
+    outputs_.push_back(output);
+    recordOfExit_ = output;
+  }
 
   // The outputs begin at virtual time ms: earlier events never reach them, and an advance that
   // spans ms reaches them as its remaining part (AdvanceKind::Resumed).
@@ -52,6 +59,7 @@ class OutputGate : public MachineObserver {
   // Numbers the event and says whether it is new to the outputs and within their time.
   bool Pass(int64_t t);
   std::vector<MachineObserver*> outputs_;
+  MachineObserver* recordOfExit_ = nullptr;
   uint64_t index_ = 0;  // the number of the next event in this replay
   uint64_t past_ = 0;   // events numbered below this have been passed on (or were before the start)
   int64_t startMs_ = 0;

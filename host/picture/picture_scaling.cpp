@@ -155,6 +155,23 @@ std::vector<int32_t> NearestAxis(int n, int N) {
   return map;
 }
 
+void ScaleNearest(const RgbImage& picture, int width, int height, RgbImage& out) {
+  const std::vector<int32_t> cols = NearestAxis(picture.width, width), rows = NearestAxis(picture.height, height);
+  out.width = std::max(width, 0);
+  out.height = std::max(height, 0);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (int Y = 0; Y < out.height; ++Y) {
+    uint32_t* dst = &out.pixels[static_cast<size_t>(Y) * out.width];
+    // A row that shows the same source row as the row above is a copy of it.
+    if (Y > 0 && rows[Y] == rows[Y - 1]) {
+      std::copy(dst - out.width, dst, dst);
+      continue;
+    }
+    const uint32_t* src = &picture.pixels[static_cast<size_t>(rows[Y]) * picture.width];
+    for (int X = 0; X < out.width; ++X) dst[X] = src[cols[X]];
+  }
+}
+
 PictureRect ChangedRect(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height) return {0, 0, b.width, b.height};
   return ChangedRect(a.indices.data(), b.indices.data(), a.width, a.height);

@@ -1,5 +1,7 @@
-// The one mapping from the emulated screen to the picture a person sees: window, recording and
-// tests all use it, so they agree to the pixel.
+// The mapping from the emulated screen to the 4:3 picture a person sees: the window, the
+// recordings and their tests all use it, so they agree to the pixel. (Snapshots and screenshots
+// keep the mode's own pixels, as CapturePicture takes them; the terminal, whose cells are far
+// coarser than pixels, resamples with a rule of its own: host/presenters/terminal/terminal_encoders.h.)
 //
 // Usage:
 //   Picture pic;  CapturePicture(machine, pic);          // the screen as it stands, indexed
@@ -11,7 +13,7 @@
 // as a 4:3 picture: 320x200 pixels are 1.2 times taller than wide, 640x200 2.4, 640x350 1.37,
 // 720x348 1.55, 640x480 square.
 //
-// Sharp scaling (window and screenshots). Along each axis separately, with n source pixels and
+// Sharp scaling (the window). Along each axis separately, with n source pixels and
 // N >= n picture pixels, picture pixel X covers the source span [X * n / N, (X + 1) * n / N).
 // Where that span lies inside one source pixel, X shows it as it is: a whole multiple is pure
 // repetition. Where it straddles the edge between source pixels i and i + 1, X mixes them by how
@@ -106,6 +108,13 @@ struct SharpScaler {
 
 // Nearest scale of one axis: for each picture pixel, the source pixel it shows.
 std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
+
+// A whole picture by the nearest rule, beside the sharp scaler: `out` becomes width x height,
+// pixel (X, Y) the source's (NearestAxis(w, width)[X], NearestAxis(h, height)[Y]). For what
+// recordings show, in the tools and tests that check them. The encoders keep the axes
+// themselves: the GIF scales only the part of the screen that changed, the video its palette
+// indices into a buffer of its own.
+void ScaleNearest(const RgbImage& picture, int width, int height, RgbImage& out);
 
 // The smallest rectangle holding every pixel where two pictures of the same size differ
 // (by index); empty when they are equal. Another size changes the whole of b.

@@ -12,7 +12,11 @@
 bool SaveScreenshot(const Picture& picture, const std::string& program, const std::string& adapter, int64_t ms,
                     std::string& name, std::string& error, const std::string& dir) {
   MemorySink png;
-  if (!WriteIndexedPng(png, {picture.width, picture.height, picture.indices, picture.palette}, error)) return false;
+  if (!WriteIndexedPng(png, {picture.width, picture.height, picture.indices, picture.palette}, error)) {
+    name = ScreenshotName(program, adapter, ms, 1);
+    error = "cannot write " + name + ": " + error;
+    return false;
+  }
   for (int attempt = 1; attempt < 1000; ++attempt) {
     name = ScreenshotName(program, adapter, ms, attempt);
     const std::string path = dir + "/" + name;

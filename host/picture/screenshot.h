@@ -1,5 +1,6 @@
-// The screenshot key: the screen on show as a PNG in the snapshot format, in the current
-// directory, named PROGRAM-ADAPTER-TIMEms.png, never replacing a file (-2, -3, ... are added).
+// The screenshot key: the screen on show as a PNG in the snapshot format, in the directory of
+// --screenshot-dir (the current directory by default), named PROGRAM-ADAPTER-TIMEms.png, never
+// replacing a file (-2, -3, ... are added).
 //
 // Usage:
 //   std::string name, error;

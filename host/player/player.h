@@ -23,10 +23,15 @@
 // The outputs sit behind the output gate (host/outputs/output_gate.h), so they follow the script's own
 // timeline whatever the person does; an early stop ends them where the screen stood.
 //
-// Keys given with --keys are taken as if typed: headless at once (a wait:MS waits on the
-// timeline), with a presenter one cursor step of real time apart (at the run's speed).
+// Keys given with --keys are taken as if typed: headless each at the virtual moment it is due (a
+// wait:MS waits on the timeline), with a presenter one cursor step of real time apart (at the
+// run's speed).
 //
-// The folder (host/player/): this player; its commands and which key means which
+// The folder (host/player/): this player, in parts a reader can hold: the play loop, the
+// timeline and the end (player.cpp), input and commands (player_input.cpp), the hand-over to
+// explore mode (explore_handover.cpp); pacing against the clock (pacing.h); the feed of
+// scripted keys (key_feed.h); what is on show besides the picture (on_show.h); the survey of the
+// script and the start point (script_survey.h); its commands and which key means which
 // (player_commands.h); the keys as the help lists them (key_help.h); the status line
 // (player_status.h); the fresh machine of every replay (machine_setup.h). It reaches the
 // presenters through their contract and the outputs through the gate, never the command line,
@@ -41,35 +46,16 @@
 #include "displaykit/graphics/observer.h"
 #include "host/outputs/output_gate.h"
 #include "host/picture/picture_scaling.h"
+#include "host/player/key_feed.h"
+#include "host/player/on_show.h"
+#include "host/player/pacing.h"
 #include "host/player/player_commands.h"
 #include "host/player/screen_text_log.h"
+#include "host/player/script_survey.h"
 #include "host/presenters/presenter.h"
 #include "host/run/program_info.h"
 #include "host/run/settings.h"
 
-struct SceneMark {
-  int number = 0;
-  int64_t startMs = 0;
-  std::string title;
-};
-
-// What a silent run of the whole script finds: its scenes, its length and how it ends.
-struct ScriptSurvey {
-  std::vector<SceneMark> scenes;
-  int64_t lengthMs = 0;       // the virtual time at which the script ends
-  int64_t finalScreenMs = 0;  // where the last advance of the timeline begins: the final screen
-  int exitCode = 0;           // the code it ends with
-};
-
-// Plays the whole script once with nothing attached and nothing waiting; the machine and the
-// program's records are left as the script left them (the player resets them before it plays).
-ScriptSurvey SurveyScript(const ProgramInfo& info, const Settings& settings);
-
-// The virtual time where --start-at points, or an error line when it points nowhere.
-bool ResolveStart(const StartPoint& start, const ScriptSurvey& survey, int64_t& ms, std::string& error);
-
-// How long a note (a saved screenshot, an explorer's message) and the progress bar stay up.
-inline constexpr int kNoteMs = 2000;
 // How long the final screen stays up after the script's end (virtual ms, at the run's speed).
 inline constexpr int kFinalHoldMs = 150;
 // The progress bar's height, as a share of the picture's height, counted from its bottom.
@@ -91,14 +77,14 @@ class Player : public MachineObserver {
   // Plays to the end (and again with --loop) and ends the program; never returns.
   [[noreturn]] void Play(OutputGate& gate);
 
-
   void OnAdvance(const Machine& m, int64_t from, int32_t ms, AdvanceKind kind) override;
 
   // Gives the presenter's output back (before the outputs finish; idempotent).
   void ClosePresenter();
 
-  // The explorer's wait for input (through exploreHooks).
+  // The explorer's wait for input, and its moments in long work (through exploreHooks).
   bool ExploreWait();
+  void ExploreBusy();
 
  private:
   struct Interval {
@@ -106,29 +92,34 @@ class Player : public MachineObserver {
     int64_t end;   // where it ends
   };
 
+  // player.cpp: the play loop, the timeline, the end.
   void ResetForReplay();
-  int RunExplorer(bool fromScript);
+  // Runs the script or the explorer; memory that runs out in it is a failed output.
+  template <typename Run>
+  int Guarded(Run run);
   void HoldFinal();
   void Headless(int64_t from, int32_t ms);
   void Present(const Machine& m, Interval span, double startAt, bool paced);
-  void Handle(const InputEvent& e, Interval span);
-  void Command(PlayerCommand c, Interval span);
-  void SeekTo(int64_t target, Interval span);
-  [[noreturn]] void EndAt(int code);
-  [[noreturn]] void OutOfMemory();
   void Anchor(double virtualMs);
-  double VirtualAt(PlayerTime t) const;
-  PlayerTime DeadlineFor(double virtualMs) const;
-  // When the clock in the status next turns while the run plays (it moves during pauses too).
-  PlayerTime NextClockTick() const;
-  void ChangeSpeed(double speed);
-  void TakeDueKeys(std::vector<InputEvent>& input);
   PlayerTime NextWake(PlayerTime deadline) const;
   void RefreshStatus();
   void RefreshOverlay();
-  int SceneAt(double ms) const;
+  ShownMoment Moment() const;
+  int ReportUntypedKeys(int code);
+  [[noreturn]] void OutOfMemory();
+  [[noreturn]] void EndAt(int code);
+
+  // player_input.cpp: input and the commands it means.
+  void TakeDueKeys(std::vector<InputEvent>& input);
+  void Handle(const InputEvent& e, Interval span);
+  void Command(PlayerCommand c, Interval span);
+  void SeekTo(int64_t target, Interval span);
+  void Screenshot();
+
+  // explore_handover.cpp: the explorer takes the controls.
+  int RunExplorer(bool fromScript);
   void PushExplore(const InputEvent& e);
-  void Note(const std::string& text);
+  bool WaitingForExplorer() const { return exploring_ && handedToExplorer_; }
 
   const ProgramInfo& info_;
   const Settings& settings_;
@@ -140,12 +131,7 @@ class Player : public MachineObserver {
   bool surveyed_ = false;
   int64_t startMs_ = 0;
 
-  // Pacing: virtual anchorVirtual_ was on show at real anchorReal_.
-  double speed_ = 1.0;
-  bool paused_ = false;
-  bool anchored_ = false;
-  PlayerTime anchorReal_{};
-  double anchorVirtual_ = 0;
+  Pacing pacing_;
   double position_ = 0;   // the virtual time on show
   double maxShown_ = 0;   // the furthest the screen has been on show
   int64_t target_ = -1;   // a seek: nothing is shown until the advance that holds it
@@ -153,31 +139,14 @@ class Player : public MachineObserver {
 
   std::deque<InputEvent> pending_;  // input not yet handled (it came after a seek, or the explorer is busy)
   bool handedToExplorer_ = false;   // the explorer has an event it has not yet taken
-  bool WaitingForExplorer() const { return exploring_ && handedToExplorer_; }
+  KeyFeed keys_;                    // --keys
+  PlayerTime nextBusyLook_{};       // long work looks for a quit again from then on
 
-  // Keys from --keys.
-  size_t nextKey_ = 0;
-  PlayerTime keyDue_{};
-  bool keyClockStarted_ = false;
-  int64_t keyDueVirtual_ = 0;
-
-  // What is on show.
   ScreenTextLog textLog_;  // where the 8x8 texts were drawn, for the terminal's characters
   Picture picture_;
-  Overlay overlay_;
-  bool help_ = false;
-  PlayerTime progressUntil_{};
-  PlayerTime osdUntil_{};  // the on-screen display stays until then (and while paused)
-  std::string note_;
-  PlayerTime noteUntil_{};
-  int exploreSerial_ = 0;
-  std::string exploreMessage_;
-  PlayerTime exploreMessageUntil_{};
+  OnShow onShow_;
   bool exploring_ = false;
   bool holding_ = false;  // the final screen's moment after the script's end
   bool quit_ = false;
-  PlayerStatus status_;
-  std::string statusText_;
-  int64_t lastStatusT_ = -1;
   bool presenterOpen_ = true;
 };

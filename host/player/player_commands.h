@@ -59,7 +59,7 @@ inline constexpr PlayerKey kPlayerKeys[] = {
     {PlayerCommand::TakeControls, {{Key::Tab}, CharKey('x')}, "take the controls (explore mode)", nullptr, true, false},
     {PlayerCommand::Screenshot,
      {CharKey('s'), {Key::F12}},
-     "screenshot (a PNG in the current directory)",
+     "screenshot (a PNG in the current directory or --screenshot-dir)",
      "screenshot (a PNG to download)",
      true,
      true},

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "displaykit/graphics/runtime.h"
 #include "host/process/output_faults.h"
@@ -68,6 +69,28 @@ std::string TemporaryName(const std::string& name, long limit) {
 
 }  // namespace
 
+std::string DanglingLinkTarget(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
+  std::string at = path;
+  // As many hops as the kernel itself follows before it calls a chain a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char to[4096];
+    const ssize_t n = readlink(at.c_str(), to, sizeof to);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof to) return path;
+    // A relative link is read from the folder the link is in.
+    std::string next;
+    if (to[0] != '/') {
+      const size_t slash = at.rfind('/');
+      next = slash == std::string::npos ? std::string("./") : at.substr(0, slash + 1);
+    }
+    next.append(to, static_cast<size_t>(n));
+    at = std::move(next);
+  }
+  return path;
+}
+
 FileSink::~FileSink() {
   Abandon();
 }
@@ -102,7 +125,9 @@ bool FileSink::Open(const std::string& path, std::string& error) {
       target_ = resolved;
       std::free(resolved);
     } else {
-      nameless = true;
+      // A link to a file not made yet is written through: the new file gets the name it points at.
+      target_ = DanglingLinkTarget(path);
+      nameless = target_ == path;
     }
   }
   const bool exists = stat(target_.c_str(), &st) == 0;

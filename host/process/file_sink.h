@@ -31,6 +31,11 @@
 
 #include "host/process/byte_sink.h"
 
+// Where a write through this name lands when it names a symbolic link whose file does not exist
+// yet (a dangling link): the link is followed, hop by hop, to the name it points at, so the new
+// file is made there and the link is kept. Any other path comes back as it is.
+std::string DanglingLinkTarget(const std::string& path);
+
 class FileSink : public ByteSink {
  public:
   FileSink() = default;

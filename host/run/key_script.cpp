@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "host/run/message_text.h"
 #include "host/run/nearest_name.h"
 
 namespace {
@@ -120,7 +121,7 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyStep>& steps, std::str
     if (Lowered(word.substr(0, 5)) == "wait:") {
       long ms = 0;
       if (!ReadNumber(word.substr(5), 0, 3600000, ms)) {
-        error = "--keys: '" + std::string(word) + "' is not a wait (wait:MS, MS from 0 to 3600000)";
+        error = "--keys: " + Quoted(word) + " is not a wait (wait:MS, MS from 0 to 3600000)";
         return false;
       }
       steps.push_back({KeyPress{}, static_cast<int32_t>(ms)});
@@ -132,14 +133,14 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyStep>& steps, std::str
     if (const size_t star = word.rfind('*'); star != std::string_view::npos && star > 0) {
       name = word.substr(0, star);
       if (!ReadNumber(word.substr(star + 1), 1, kMaxKeyRepeat, repeat)) {
-        error = "--keys: '" + std::string(word) + "' repeats its key a number of times that is not from 1 to " +
+        error = "--keys: " + Quoted(word) + " repeats its key a number of times that is not from 1 to " +
                 std::to_string(kMaxKeyRepeat);
         return false;
       }
     }
     KeyPress key;
     if (!ReadKey(name, key)) {
-      error = "--keys: unknown key '" + std::string(name) + "'";
+      error = "--keys: unknown key " + Quoted(name);
       // The name after any prefixes, compared with the known names.
       std::string bare = Lowered(name);
       std::string prefix;

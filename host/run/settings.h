@@ -19,6 +19,7 @@ struct Settings {
   InstalledAdapter adapter = InstalledAdapter::Ega;
   std::vector<Registration> rejected;     // --reject-driver
   std::string snapshotDir;                // --snapshots DIR ("" = none)
+  std::string screenshotDir;              // --screenshot-dir DIR: the screenshot key's ("" = current)
   std::string tracePath;                  // --trace FILE
   std::string recordPath;                 // --record FILE.gif|.mp4|.webm
   RecordFormat recordFormat = RecordFormat::Gif;  // from recordPath's extension (RecordFormatOf)

@@ -156,5 +156,12 @@ run "$work/alone/bin/lintarshow" --headless --curve "y = x"
 expect_eq "$rc:$(wc -l <"$work/.err")" "2:1" "without the engine, a formula: exit code and error lines"
 [[ $err == "lintarshow: --curve: cannot find the module formula_engine.so"* ]] ||
   fail "without the engine, a formula: standard error [$err]"
+# However long the folders it was looked for in, the line keeps its end.
+deep="$work/alone/$(printf 'folder-%03d/' {1..12})bin"
+mkdir -p "$deep"
+cp "$LINTARSHOW" "$deep/lintarshow"
+run "$deep/lintarshow" --headless --curve "y = x"
+[[ $err == "lintarshow: --curve: cannot find the module formula_engine.so (looked for $deep/"*"formula_engine.so)" ]] ||
+  fail "without the engine, from a deep folder: standard error [$err]"
 
 finish

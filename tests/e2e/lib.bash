@@ -8,6 +8,7 @@
 #   start_xvfb                                      # a private X server; exports DISPLAY
 #   at_exit 'umount "$FS"'                          # runs before the scratch directory goes
 #   finish                                          # exit 1 if anything failed
+#   with_utf8 xwininfo -root -tree                  # a tool that prints or reads UTF-8 text
 #
 # $work is a scratch directory, removed at exit. fail notes a failure and goes on; fatal notes it
 # and ends the test at once. A check's first argument is its key in pending.txt, or - for a
@@ -18,6 +19,9 @@ set -uo pipefail
 : "${LINTARSHOW:?set by ctest}" "${TORVASHOW:?set by ctest}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")"
+# Whatever a test writes by a relative name (a screenshot taken by a key, a file named on the
+# command line) lands in its own scratch directory, never where ctest runs.
+cd "$work" || exit 1
 failures=0
 waiting=0
 exit_commands=()
@@ -37,6 +41,15 @@ trap cleanup EXIT
 
 at_exit() {
   exit_commands+=("$1")
+}
+
+# The tools the tests drive (tmux, xwininfo, xdotool) print and read UTF-8 text, a window's or a
+# pane's title, and in a locale that is not UTF-8 they convert it or put '_' in its place. They
+# get C.UTF-8, which every Debian C library has, whatever locale the tests were started in; the
+# programs under test keep the environment ctest gave them (a program in a tmux pane gets the
+# pane's, as in any terminal).
+with_utf8() {
+  LC_ALL=C.UTF-8 "$@"
 }
 
 fail() {

@@ -68,6 +68,27 @@ snap_fault() {  # expected-line-pattern dir exit-codes -- command...
   left=$(find "$work" "$dir" -name '*.partial-*')
   [ -z "$left" ] || { echo "left behind: $left"; return 1; }
 }
+# A recording that fails only at its last write (short enough to be held until the end): the
+# trace, finished after every other output, says 74 as the process does.
+for prog in lintarshow torvashow; do
+  bin=$LINTARSHOW
+  [ "$prog" = torvashow ] && bin=$TORVASHOW
+  check - "$prog: a recording failing at its last write makes the trace's Exit 74" snap_fault \
+    "^$prog: cannot write /dev/full: $FULL$" "$work" 74 -- \
+    "$bin" --headless --start-at "$("$bin" --list-scenes | tail -n 1 | awk '{print $2}')ms" --record /dev/full \
+    --trace "$work/t.jsonl"
+done
+# A screenshot key in a headless run whose picture cannot be written: nobody would see a note,
+# so it fails as the other outputs do, in a folder that takes no files and without the codecs.
+mkdir -p "$work/alone"
+cp "$LINTARSHOW" "$work/alone/lintarshow"
+check - "a headless screenshot into a folder that takes no files ends with 74" snap_fault \
+  "^lintarshow: cannot write lintarshow-ega-0ms.png: No such file or directory$" "$work" 74 -- \
+  bash -c 'cd /proc && exec "$@"' _ "$LINTARSHOW" --headless --keys s --trace "$work/t.jsonl"
+check - "a headless screenshot without the codecs ends with 74" snap_fault \
+  "^lintarshow: cannot write lintarshow-ega-0ms.png: .*picture_codecs.so" "$work" 74 -- \
+  bash -c 'cd "$1" && shift && exec "$@"' _ "$work/alone" "$work/alone/lintarshow" --headless --keys s \
+  --trace "$work/t.jsonl"
 if sanitized; then
   echo "skip  a snapshot with no file descriptor left: the sanitizers' checks need descriptors of their own"
 else

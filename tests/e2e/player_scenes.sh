@@ -68,6 +68,24 @@ first_t=$(head -1 "$work/late.jsonl" | sed -n 's/^{"t": \([0-9]*\),.*/\1/p')
 ((first_t >= 41500)) || fail "a trace from 41.5 s starts at $first_t"
 check_trace_shape "$work/late.jsonl" 0
 
+# A recording from a start point begins there: its length is the timeline from the start to the
+# end, and its first frame holds only until the next change (a start in a pause, at --speed 10,
+# and one on the final screen).
+# start | speed | format | recording's first moment in ms of the timeline
+for row in "5|1|gif|21500" "41.5s|10|gif|41500" "56000ms|1|gif|56000" "5|1|mp4|21500"; do
+  IFS='|' read -r at speed format from <<<"$row"
+  run "$LINTARSHOW" --start-at "$at" --speed "$speed" --record "$work/from.$format" --trace "$work/from.jsonl"
+  expect_eq "$rc:$err" "0:" "--start-at $at --record .$format: exit code and standard error"
+  length=$(( ($(timeline_of "$work/from.jsonl") - from) * 10 / (speed * 10) ))
+  if [[ $format == gif ]]; then
+    "$GIF_CHECK" "$work/from.gif" --timeline "$length" >/dev/null ||
+      fail "--start-at $at --speed $speed: the recording does not last the $length ms from the start"
+  else
+    "$VIDEO_CHECK" "$work/from.mp4" --timeline "$length" >/dev/null ||
+      fail "--start-at $at: the video does not last the $length ms from the start"
+  fi
+done
+
 # Starts that point nowhere: one line, exit 2, nothing written.
 for bad in 0 9 99s 57000ms 1.5 -3 3x 1e3s; do
   run "$LINTARSHOW" --start-at "$bad" --trace "$work/bad.jsonl"

@@ -1,18 +1,20 @@
 # The player's keys in a terminal under tmux: the pane's title (set by the standard title
 # sequence) follows Space, Right, End and -, the help appears over the picture, and q ends the run
-# with exit code 0 and the terminal given back; the trace ends where the screen stood.
+# with exit code 0 and the terminal given back; the trace ends where the screen stood. A run whose
+# locale is not UTF-8 sends plain ASCII: the title reads in ASCII, the picture is coloured spaces.
 source "$E2E_TOOLS/lib.bash"
+: "${TERM_CHECK:?set by ctest}"
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
 sock="e2e-player-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
+tm() { with_utf8 tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
-title() { tm display-message -p -t play '#{pane_title}'; }
-await_title() {  # pattern
+title() { tm display-message -p -t "${1:-play}" '#{pane_title}'; }
+await_title() {  # pattern [session]
   local i t
   for ((i = 0; i < 100; i++)); do
-    t=$(title)
+    t=$(title "${2:-play}")
     [[ $t =~ $1 ]] && return 0
     sleep 0.05
   done
@@ -52,4 +54,17 @@ expect_eq "$(tm display-message -p -t play '#{alternate_on}')" 0 "the alternate 
 # Outputs saw the run up to the furthest point shown: the start of the last scene.
 last_scene=$("$TORVASHOW" --list-scenes | tail -1 | cut -d' ' -f3)
 expect_eq "$(tail -n 1 "$work/trace.jsonl")" "{\"t\": $last_scene, \"op\": \"Exit\", \"args\": [0]}" "the trace's end"
+
+# The same terminal, a program in the C locale.
+tm new-session -d -s ascii -x 120 -y 40 \
+  "env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_CTYPE LANG=C $(printf %q "$TORVASHOW") --terminal blocks; sleep 600"
+await_title '^torvashow - EGA 640x350 - scene 1/11 - 0:0[0-9]/0:51$' ascii
+for ((i = 0; i < 40; i++)); do
+  tm capture-pane -N -e -p -t ascii >"$work/ascii.cap"
+  "$TERM_CHECK" capture "$work/ascii.cap" 120 40 | grep -q '#' && break
+  sleep 0.05
+done
+tm send-keys -t ascii q
+"$TERM_CHECK" capture "$work/ascii.cap" 120 40 | grep -q '#' || fail "the C locale's pane shows no picture"
+LC_ALL=C grep -q $'[\x80-\xff]' "$work/ascii.cap" && fail "the C locale's pane holds characters outside ASCII"
 finish

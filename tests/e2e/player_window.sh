@@ -5,13 +5,13 @@ source "$E2E_TOOLS/lib.bash"
 command -v xdotool >/dev/null || fatal "xdotool is not installed"
 start_xvfb
 
-title() { xdotool getwindowname "$1" 2>/dev/null; }
+title() { with_utf8 xdotool getwindowname "$1" 2>/dev/null; }
 
 # Waits up to 10 s for a window whose title starts with $1; prints its id.
 await_window() {
   local id i
   for ((i = 0; i < 200; i++)); do
-    id=$(xdotool search --name "^$1 " 2>/dev/null | head -1)
+    id=$(with_utf8 xdotool search --name "^$1 " 2>/dev/null | head -1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.05
   done
@@ -32,8 +32,9 @@ await_title() {
 # Keys: pause, next scene, faster, a screenshot; then Escape. The outputs end where the screen
 # stood (the start of scene 2), the screenshot is the screen at that moment.
 dir="$work/keys"
-mkdir -p "$dir"
-(cd "$dir" && exec "$LINTARSHOW" --window-scale 1 --record run.gif --trace trace.jsonl >/dev/null 2>stderr) &
+mkdir -p "$dir/shots"
+(cd "$dir" && exec "$LINTARSHOW" --window-scale 1 --record run.gif --trace trace.jsonl --screenshot-dir shots \
+  >/dev/null 2>stderr) &
 pid=$!
 win=$(await_window lintarshow) || fatal "no window appeared"
 await_title "$win" '^lintarshow · EGA 640×350 · scene 1/8 · 0:0[0-9]/0:56$'
@@ -49,7 +50,8 @@ xdotool key --window "$win" Escape 2>/dev/null
 wait $pid
 code=$?
 [[ $code == 0 ]] || fail "Escape: exit code $code ($(cat "$dir/stderr"))"
-[[ -f $dir/lintarshow-ega-4000ms.png ]] || fail "the screenshot is missing"
+[[ -f $dir/shots/lintarshow-ega-4000ms.png ]] || fail "the screenshot is not in --screenshot-dir"
+[[ -z $(find "$dir" -maxdepth 1 -name '*.png') ]] || fail "a screenshot landed in the current directory"
 tail -n 1 "$dir/trace.jsonl" | grep -qx '{"t": 4000, "op": "Exit", "args": \[0\]}' ||
   fail "the trace ends with [$(tail -n 1 "$dir/trace.jsonl")]"
 "$GIF_CHECK" "$dir/run.gif" --timeline 4000 >/dev/null || fail "the recording does not last 4 s"

@@ -20,6 +20,13 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     [[ -z "$(trace_lines "$trace" DrawText)" ]] || fail "$name --adapter $adapter: drew text"
     run "$prog" --adapter "$adapter"
     expect_eq "$rc:$out:$(wc -l <"$work/.err")" "1::1" "$name --adapter $adapter without trace"
+    # A start point the script never gets to, or a list of scenes it cannot give, hides nothing:
+    # the start-up's own line and code win.
+    for extra in "--start-at 100ms" "--start-at 1" "--list-scenes"; do
+      eval "set -- $extra"
+      run "$prog" --adapter "$adapter" "$@"
+      expect_eq "$rc:$out:$err" "1::$name: graphics could not be started: $why" "$name --adapter $adapter $extra"
+    done
   done
 
   # Each rejected registration, on the adapter that would use it and on the default one.
@@ -36,6 +43,16 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     check_trace_shape "$trace" 1
     expect_eq "$(trace_lines "$trace" OpenGraphics)" "" "$name --reject-driver $reject: graphics opened"
   done
+
+  for extra in "--start-at 100ms" "--start-at 2" "--list-scenes"; do
+    eval "set -- $extra"
+    run "$prog" --reject-driver CGA --adapter cga "$@"
+    expect_eq "$rc:$out:$err" "1:CGAWrong graphics adapter: program terminated.:" "$name --reject-driver CGA $extra"
+  done
+  # A heap too small for the script: its run-time stop, not an empty list of scenes.
+  run "$prog" --heap-limit 10 --list-scenes
+  expect_eq "$rc:$out" "203:" "$name --heap-limit 10 --list-scenes"
+  [[ "$err" == "Run-time error 203: "* ]] || fail "$name --heap-limit 10 --list-scenes: standard error [$err]"
 
   # Two rejections: the first registration that fails decides, and only one line is printed.
   run "$prog" --reject-driver Herc --reject-driver CGA

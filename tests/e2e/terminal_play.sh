@@ -5,13 +5,14 @@
 # a resize refits the picture; and the terminal is given back as it was (alternate screen left,
 # cursor shown, input modes unchanged) after a normal end, Ctrl-C, SIGTERM, q, a run-time stop
 # and a start-up abort, with the held-back console line and error line printed afterwards. A
-# closed pipe stops the run with 141; a pipe without --terminal plays headless as before.
+# closed pipe stops the run with 141; a pipe without --terminal plays headless as before. In the
+# C locale the picture is made of coloured spaces and still shows the drawing cell for cell.
 source "$E2E_TOOLS/lib.bash"
 : "${TERM_CHECK:?set by ctest}"
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
 sock="e2e-terminal-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
+tm() { with_utf8 tmux -L "$sock" -f /dev/null "$@"; }
 at_exit 'tm kill-server 2>/dev/null'
 cols=160
 rows=60
@@ -72,7 +73,8 @@ capture_run() {  # name seconds
   local n=0 i
   for ((i = 0; i < $2 * 40; i++)); do
     [[ -s "$work/$1.rc" ]] && break
-    tm capture-pane -e -p -t "$1" >"$work/$1.cap.$n" 2>/dev/null && n=$((n + 1))
+    # -N keeps the spaces at the end of a row, which are coloured cells of the picture too.
+    tm capture-pane -N -e -p -t "$1" >"$work/$1.cap.$n" 2>/dev/null && n=$((n + 1))
     sleep 0.025
   done
   await_end "$1" 10
@@ -128,6 +130,15 @@ for c in "${cases[@]}"; do
   ((upper > 200)) || fail "$name: the panel's text has only $upper lit cells"
   expect_eq "$lower" 0 "$name: lit cells below the panel"
 done
+
+# --- A locale that is not UTF-8: coloured spaces, lit where the block symbols would be ----------
+start ascii env -u LC_ALL -u LC_CTYPE LANG=C "$LINTARSHOW" --terminal blocks --speed 8 --snapshots "$work/ascii.snaps"
+count="$(capture_run ascii 60)"
+expect_restored ascii 0
+pictures=("$work/ascii.snaps/"0005-*.png)
+[[ -f ${pictures[0]} ]] && shown_in_capture ascii "${pictures[0]}" "$count" ||
+  fail "ascii: no capture shows the drawing cell for cell"
+LC_ALL=C grep -l $'[\x80-\xff]' "$work"/ascii.cap.* >/dev/null 2>&1 && fail "ascii: a capture holds characters outside ASCII"
 
 # --- A resize refits the picture at once --------------------------------------------------------
 start resize "$LINTARSHOW" --speed 0.5 --snapshots "$work/resize.snaps"

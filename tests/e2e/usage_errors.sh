@@ -72,11 +72,17 @@ errors=(
   "--snapshots plain/sub|cannot write snapshots into plain/sub: Not a directory"
   "--trace t.jsonl --snapshots plain/sub|plain/sub"
   "--snapshots shots --trace plain/t.jsonl|plain/t.jsonl"
+  "--screenshot-dir missing|cannot write screenshots into missing: No such file or directory"
+  "--screenshot-dir plain|cannot write screenshots into plain: Not a directory"
+  "--screenshot-dir|--screenshot-dir needs a value: a directory name"
   "--record run.gif --trace plain/t.jsonl|plain/t.jsonl"
   "--adapter $'e\nga'|'e\\nga' is not one of"
   "--help=1|--help takes no value (see --help)"
   "-h=1|-h takes no value"
   "--version=1|--version takes no value"
+  "--keys $'\e]0;x\a'|--keys: unknown key '\\x1b]0;x\\x07'"
+  "--keys $'wait:\e'|--keys: 'wait:\\x1b' is not a wait"
+  "--explore --start-at 2|--start-at 2 names a scene, and explore mode has none"
 )
 
 for prog in "$LINTARSHOW" "$TORVASHOW"; do
@@ -113,6 +119,16 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
       fail "$name $args: no $op in the trace has [$line]: $(trace_lines t.jsonl "$op" | head -n 3 | joined)"
     rm -f t.jsonl
   done
+
+  # Two outputs through a link to a file not made yet: the link leads to the other output.
+  ln -s real.gif link.gif
+  run "$prog" --trace real.gif --record link.gif
+  expect_eq "$rc:$err" "2:$name: --trace and --record name the same file: real.gif" "$name: two outputs through a dangling link"
+  # Alone, the recording is written through the link, which stays a link.
+  run "$prog" --record link.gif
+  expect_eq "$rc:$err" "0:" "$name --record through a dangling link"
+  [[ -L link.gif && "$(head -c 6 real.gif 2>/dev/null)" == GIF89a ]] || fail "$name: the link was not written through"
+  rm -f link.gif real.gif
 
   # The recording's format comes from its name's ending, in any case; a device has none.
   run "$prog" --adapter cga --record run.GIF

@@ -15,7 +15,7 @@ window_size_is() {
   "$LINTARSHOW" --speed 1 "$@" </dev/null >/dev/null 2>"$work/.err" &
   local pid=$! i size=""
   for ((i = 0; i < 100; i++)); do
-    size=$(xwininfo -root -tree 2>/dev/null | sed -n 's/.*"lintarshow[^"]*": ([^)]*)  *\([0-9]*x[0-9]*\)+.*/\1/p' | head -n 1)
+    size=$(with_utf8 xwininfo -root -tree 2>/dev/null | sed -n 's/.*"lintarshow[^"]*": ([^)]*)  *\([0-9]*x[0-9]*\)+.*/\1/p' | head -n 1)
     [[ -n $size ]] && break
     sleep 0.05
   done

@@ -28,6 +28,7 @@
 #include "host/process/byte_sink.h"
 #include "host/process/output_faults.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/gif_reading.h"
 
 namespace {
 
@@ -36,77 +37,39 @@ namespace {
   std::abort();
 }
 
-struct Reader {
-  const std::string* bytes;
-  size_t pos = 0;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* out, int n) {
-  auto* r = static_cast<Reader*>(gif->UserData);
-  const size_t left = r->bytes->size() - r->pos;
-  const size_t take = std::min(left, static_cast<size_t>(n));
-  std::memcpy(out, r->bytes->data() + r->pos, take);
-  r->pos += take;
-  return static_cast<int>(take);
-}
-
-// The pixel loops of the checks carry no coverage: that of the recorder is what guides the fuzzer,
-// and tracing every pixel of a 640 x 480 canvas would only slow it.
-#define PIXEL_LOOP __attribute__((no_sanitize("coverage")))
-
-// Decodes the recording, checks every frame and returns what a decoder shows at the end.
-PIXEL_LOOP std::vector<uint32_t> DecodeAndCheck(const std::string& bytes, int W, int H, int64_t timelineMs) {
-  Reader reader{&bytes};
-  int err = 0;
-  GifFileType* gif = DGifOpen(&reader, &ReadFromMemory, &err);
-  if (!gif) Fault("the recording does not open", err);
-  if (DGifSlurp(gif) != GIF_OK) Fault("the recording does not decode", gif->Error);
-  if (gif->SWidth != W || gif->SHeight != H) Fault("canvas size", gif->SWidth, gif->SHeight);
-  if (gif->ImageCount < 1) Fault("no frames");
-  std::vector<uint32_t> canvas(static_cast<size_t>(W) * H, 0);
+// Decodes the recording (tests/support/gif_reading.h), checks every frame and returns what a
+// decoder shows at the end.
+std::vector<uint32_t> DecodeAndCheck(const std::string& bytes, int W, int H, int64_t timelineMs) {
+  GifReading gif;
+  std::string error;
+  if (!ReadGif(bytes, gif, error)) Fault(error.c_str());
+  if (gif.width != W || gif.height != H) Fault("canvas size", gif.width, gif.height);
+  if (gif.frames.empty()) Fault("no frames");
   long long totalCs = 0;
-  for (int f = 0; f < gif->ImageCount; ++f) {
-    const SavedImage& img = gif->SavedImages[f];
-    GraphicsControlBlock gcb{};
-    if (DGifSavedExtensionToGCB(gif, f, &gcb) != GIF_OK) Fault("a frame without timing", f);
-    if (gcb.DisposalMode != DISPOSE_DO_NOT) Fault("a frame not left in place", f);
-    if (gcb.DelayTime < 2) Fault("a frame shorter than 2 hundredths", f, gcb.DelayTime);
-    totalCs += gcb.DelayTime;
-    const GifImageDesc& d = img.ImageDesc;
-    if (d.Left < 0 || d.Top < 0 || d.Width < 1 || d.Height < 1 || d.Left + d.Width > W || d.Top + d.Height > H) {
-      Fault("a frame off the canvas", f);
-    }
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map) Fault("a frame without colours", f);
-    for (int y = 0; y < d.Height; ++y) {
-      for (int x = 0; x < d.Width; ++x) {
-        const int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
-        if (index == gcb.TransparentColor) continue;
-        if (index >= map->ColorCount) Fault("a colour outside the frame's table", f, index);
-        const GifColorType c = map->Colors[index];
-        canvas[static_cast<size_t>(d.Top + y) * W + d.Left + x] =
-            (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
-      }
-    }
+  for (size_t i = 0; i < gif.frames.size(); ++i) {
+    const GifFrame& f = gif.frames[i];
+    const long n = static_cast<long>(i);
+    if (!f.timed) Fault("a frame without timing", n);
+    if (f.disposal != DISPOSE_DO_NOT) Fault("a frame not left in place", n);
+    if (f.delay < 2) Fault("a frame shorter than 2 hundredths", n, f.delay);
+    totalCs += f.delay;
+    if (!f.onCanvas) Fault("a frame off the canvas", n);
+    if (!f.hasColours) Fault("a frame without colours", n);
+    if (f.outsideColour >= 0) Fault("a colour outside the frame's table", n, f.outsideColour);
   }
-  DGifCloseFile(gif, &err);
   const long long expected = std::max<long long>(timelineMs, 20);
   if (std::llabs(totalCs * 10 - expected) > 10) Fault("the delays do not add up to the timeline", totalCs * 10, expected);
-  return canvas;
+  return gif.frames.back().canvas;
 }
 
 // The final screen as the recording's last picture must show it.
-PIXEL_LOOP std::vector<uint32_t> ExpectedCanvas(int W, int H) {
+std::vector<uint32_t> ExpectedCanvas(int W, int H) {
   Picture pic;
   CapturePicture(machine, pic);
-  RgbImage rgb;
+  RgbImage rgb, out;
   ToRgb(pic, rgb);
-  const std::vector<int32_t> cols = NearestAxis(rgb.width, W), rows = NearestAxis(rgb.height, H);
-  std::vector<uint32_t> out(static_cast<size_t>(W) * H);
-  for (int Y = 0; Y < H; ++Y) {
-    for (int X = 0; X < W; ++X) out[static_cast<size_t>(Y) * W + X] = rgb.pixels[static_cast<size_t>(rows[Y]) * rgb.width + cols[X]];
-  }
-  return out;
+  ScaleNearest(rgb, W, H, out);
+  return out.pixels;
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int steps = 0; in.More() && steps < 8; ++steps) {
     switch (in.U8() % 4) {
       case 0: {  // blocks, over the frame shown before when it has the same size
-        const BlockShape shape = static_cast<BlockShape>(in.U8() % 3);
+        const BlockShape shape = static_cast<BlockShape>(in.U8() % 4);
         const int cols = 1 + in.U8() % 120, rows = 1 + in.U8() % 50;
         const int col0 = in.U8(), row0 = in.U8();
         Picture samples;

@@ -36,7 +36,7 @@ TEST(ModuleLoader, OpensAModulesTableOnceAndChecksItsVersion) {
 
   const ModuleName stale{kVideoModuleFile, kVideoModuleEntry, kVideoModuleAbi + 1};
   why.clear();
-  EXPECT_EQ(OpenModule(stale, why), nullptr);
+  EXPECT_EQ(OpenModuleTable<VideoModule>(stale, why), nullptr);
   EXPECT_EQ(why, "the module video_stream.so belongs to another build");
   EXPECT_EQ(OpenModuleTable<VideoModule>(kVideoModule, why), video) << "the right version still opens";
 }
@@ -44,12 +44,12 @@ TEST(ModuleLoader, OpensAModulesTableOnceAndChecksItsVersion) {
 TEST(ModuleLoader, AModuleThatCannotBeHadSaysSoEveryTime) {
   const ModuleName missing{"no_such_module.so", "anything", 1};
   std::string first, again;
-  EXPECT_EQ(OpenModule(missing, first), nullptr);
+  EXPECT_EQ(OpenModuleTable<VideoModule>(missing, first), nullptr);
   EXPECT_EQ(first.rfind("cannot find the module no_such_module.so (looked for ", 0), 0u) << first;
-  EXPECT_EQ(OpenModule(missing, again), nullptr);
+  EXPECT_EQ(OpenModuleTable<VideoModule>(missing, again), nullptr);
   EXPECT_EQ(again, first);
   const ModuleName noEntry{kVideoModuleFile, "no_such_entry", kVideoModuleAbi};
-  EXPECT_EQ(OpenModule(noEntry, again), nullptr);
+  EXPECT_EQ(OpenModuleTable<VideoModule>(noEntry, again), nullptr);
   EXPECT_EQ(again, "the module video_stream.so lacks no_such_entry");
 }
 

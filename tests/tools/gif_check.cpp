@@ -1,4 +1,4 @@
-// Decodes a recording with giflib and checks it against the run it recorded.
+// Decodes a recording (tests/support/gif_reading.h) and checks it against the run it recorded.
 //
 //   gif_check FILE.gif [--timeline MS] [--snapshots DIR --trace FILE] [--same-frames OTHER.gif]
 //
@@ -24,6 +24,7 @@
 
 #include "host/picture/picture_scaling.h"
 #include "pause_snapshots.h"
+#include "support/gif_reading.h"
 
 namespace {
 
@@ -32,13 +33,10 @@ namespace {
 
 // The snapshot of the screen as the recording should show it.
 bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
-  RgbImage src;
+  RgbImage src, scaled;
   if (!ReadSnapshot(path, src)) return false;
-  std::vector<int32_t> cols = NearestAxis(src.width, W), rows = NearestAxis(src.height, H);
-  out.resize(static_cast<size_t>(W) * H);
-  for (int Y = 0; Y < H; ++Y) {
-    for (int X = 0; X < W; ++X) out[static_cast<size_t>(Y) * W + X] = src.pixels[static_cast<size_t>(rows[Y]) * src.width + cols[X]];
-  }
+  ScaleNearest(src, W, H, scaled);
+  out = std::move(scaled.pixels);
   return true;
 }
 
@@ -53,39 +51,6 @@ long long Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t
     }
   }
   return n;
-}
-
-// Every frame's whole picture and delay, composed as a browser shows them; false if it does not
-// decode.
-bool Compose(const std::string& path, std::vector<std::vector<uint32_t>>& pictures, std::vector<int>& delays) {
-  int err = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
-  if (!gif) return false;
-  if (DGifSlurp(gif) != GIF_OK) {
-    DGifCloseFile(gif, &err);
-    return false;
-  }
-  const int W = gif->SWidth, H = gif->SHeight;
-  std::vector<uint32_t> canvas(static_cast<size_t>(W) * H, 0);
-  for (int f = 0; f < gif->ImageCount; ++f) {
-    const SavedImage& img = gif->SavedImages[f];
-    GraphicsControlBlock gcb{};
-    DGifSavedExtensionToGCB(gif, f, &gcb);
-    const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-    const GifImageDesc& d = img.ImageDesc;
-    for (int y = 0; y < d.Height && d.Top + y < H; ++y) {
-      for (int x = 0; x < d.Width && d.Left + x < W; ++x) {
-        const int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
-        if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
-        const GifColorType c = map->Colors[index];
-        canvas[static_cast<size_t>(d.Top + y) * W + d.Left + x] = (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
-      }
-    }
-    pictures.push_back(canvas);
-    delays.push_back(gcb.DelayTime);
-  }
-  DGifCloseFile(gif, &err);
-  return true;
 }
 
 }  // namespace
@@ -105,12 +70,11 @@ int main(int argc, char** argv) {
     else return Fail("unknown option %s", opt.c_str());
   }
 
-  int err = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
-  if (!gif) return Fail("cannot open %s: %s", path.c_str(), GifErrorString(err));
-  if (DGifSlurp(gif) != GIF_OK) return Fail("%s does not decode: %s", path.c_str(), GifErrorString(gif->Error));
-  const int W = gif->SWidth, H = gif->SHeight;
-  if (gif->ImageCount < 1) return Fail("%s has no frames", path.c_str());
+  GifReading gif;
+  std::string error;
+  if (!ReadGifFile(path, gif, error)) return Fail("cannot read %s: %s", path.c_str(), error.c_str());
+  const int W = gif.width, H = gif.height;
+  if (gif.frames.empty()) return Fail("%s has no frames", path.c_str());
 
   if (snapshots.empty() != trace.empty()) return Fail("--snapshots and --trace go together");
   std::map<long long, long long> lengths;
@@ -125,30 +89,21 @@ int main(int argc, char** argv) {
   size_t nextPause = 0;
   int pausesChecked = 0;
 
-  std::vector<uint32_t> canvas(static_cast<size_t>(W) * H, 0), expected;
+  std::vector<uint32_t> expected;
   long long totalCs = 0, minDelay = 1 << 30;
-  for (int f = 0; f < gif->ImageCount; ++f) {
-    const SavedImage& img = gif->SavedImages[f];
-    GraphicsControlBlock gcb{};
-    if (DGifSavedExtensionToGCB(gif, f, &gcb) != GIF_OK) return Fail("frame %d has no timing", f);
-    if (gcb.DisposalMode != DISPOSE_DO_NOT) return Fail("frame %d is not left in place", f);
-    if (gcb.DelayTime < 2) return Fail("frame %d waits only %d hundredths", f, gcb.DelayTime);
-    const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map) return Fail("frame %d has no colours", f);
-    const GifImageDesc& d = img.ImageDesc;
-    if (d.Left < 0 || d.Top < 0 || d.Left + d.Width > W || d.Top + d.Height > H) return Fail("frame %d leaves the canvas", f);
-    for (int y = 0; y < d.Height; ++y) {
-      for (int x = 0; x < d.Width; ++x) {
-        int index = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
-        if (index == gcb.TransparentColor) continue;
-        if (index >= map->ColorCount) return Fail("frame %d uses a colour outside its table", f);
-        GifColorType c = map->Colors[index];
-        canvas[static_cast<size_t>(d.Top + y) * W + d.Left + x] = (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
-      }
-    }
+  for (int f = 0; f < static_cast<int>(gif.frames.size()); ++f) {
+    const GifFrame& frame = gif.frames[f];
+    if (!frame.timed) return Fail("frame %d has no timing", f);
+    if (frame.disposal != DISPOSE_DO_NOT) return Fail("frame %d is not left in place", f);
+    if (frame.delay < 2) return Fail("frame %d waits only %d hundredths", f, frame.delay);
+    if (!frame.hasColours) return Fail("frame %d has no colours", f);
+    const PictureRect& d = frame.rect;
+    if (d.x < 0 || d.y < 0 || d.x + d.w > W || d.y + d.h > H) return Fail("frame %d leaves the canvas", f);
+    if (frame.outsideColour >= 0) return Fail("frame %d uses a colour outside its table", f);
+    const std::vector<uint32_t>& canvas = frame.canvas;
     const long long startCs = totalCs;
-    totalCs += gcb.DelayTime;
-    minDelay = std::min<long long>(minDelay, gcb.DelayTime);
+    totalCs += frame.delay;
+    minDelay = std::min<long long>(minDelay, frame.delay);
     // Pauses whose middle falls within this frame's time show this picture.
     while (nextPause < pauses.size()) {
       const PauseSnapshot& p = pauses[nextPause];
@@ -175,7 +130,7 @@ int main(int argc, char** argv) {
     const std::string final = FinalSnapshot(snapshots);
     if (final.empty() || !Expected(final, W, H, expected)) return Fail("no final snapshot in %s", snapshots.c_str());
     int fx, fy;
-    long long n = Differences(canvas, expected, W, fx, fy);
+    long long n = Differences(gif.frames.back().canvas, expected, W, fx, fy);
     if (n) return Fail("the last frame has %lld pixels unlike the final screen, the first at (%d, %d)", n, fx, fy);
   }
   if (timeline >= 0) {
@@ -185,20 +140,22 @@ int main(int argc, char** argv) {
     }
   }
   if (!other.empty()) {
-    std::vector<std::vector<uint32_t>> ours, theirs;
-    std::vector<int> ourDelays, theirDelays;
-    if (!Compose(path, ours, ourDelays) || !Compose(other, theirs, theirDelays)) return Fail("cannot decode %s", other.c_str());
-    if (ours.size() != theirs.size()) return Fail("%s has %zu frames, %s %zu", path.c_str(), ours.size(), other.c_str(), theirs.size());
+    GifReading theirs;
+    if (!ReadGifFile(other, theirs, error)) return Fail("cannot decode %s", other.c_str());
+    const std::vector<GifFrame>& ours = gif.frames;
+    if (ours.size() != theirs.frames.size()) {
+      return Fail("%s has %zu frames, %s %zu", path.c_str(), ours.size(), other.c_str(), theirs.frames.size());
+    }
     for (size_t f = 0; f < ours.size(); ++f) {
-      if (ourDelays[f] != theirDelays[f]) return Fail("frame %zu waits %d hundredths, in %s %d", f, ourDelays[f], other.c_str(), theirDelays[f]);
-      if (ours[f] != theirs[f]) return Fail("frame %zu shows another picture in %s", f, other.c_str());
+      const int ourDelay = ours[f].delay, theirDelay = theirs.frames[f].delay;
+      if (ourDelay != theirDelay) return Fail("frame %zu waits %d hundredths, in %s %d", f, ourDelay, other.c_str(), theirDelay);
+      if (ours[f].canvas != theirs.frames[f].canvas) return Fail("frame %zu shows another picture in %s", f, other.c_str());
     }
   }
   struct stat st {};
   stat(path.c_str(), &st);
   std::printf("%s: %dx%d, %d frames, delays %lld ms, shortest %lld hundredths, %lld bytes, %d pauses compared\n",
-              path.c_str(), W, H, gif->ImageCount, totalCs * 10, minDelay, static_cast<long long>(st.st_size),
-              pausesChecked);
-  DGifCloseFile(gif, &err);
+              path.c_str(), W, H, static_cast<int>(gif.frames.size()), totalCs * 10, minDelay,
+              static_cast<long long>(st.st_size), pausesChecked);
   return 0;
 }

@@ -34,13 +34,10 @@ namespace {
 // The snapshot of the screen scaled by the nearest-pixel rule, then through yuv420p and back the way the
 // recorder converts it: what a lossless codec would show. What remains is the codec's own loss.
 bool Expected(const std::string& path, int W, int H, std::vector<uint32_t>& out) {
-  RgbImage src;
+  RgbImage src, scaled;
   if (!ReadSnapshot(path, src)) return false;
-  std::vector<int32_t> cols = NearestAxis(src.width, W), rows = NearestAxis(src.height, H);
-  std::vector<uint32_t> rgb(static_cast<size_t>(W) * H);
-  for (int Y = 0; Y < H; ++Y) {
-    for (int X = 0; X < W; ++X) rgb[static_cast<size_t>(Y) * W + X] = src.pixels[static_cast<size_t>(rows[Y]) * src.width + cols[X]];
-  }
+  ScaleNearest(src, W, H, scaled);
+  const std::vector<uint32_t>& rgb = scaled.pixels;
   const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
   SwsContext* down = sws_getContext(W, H, AV_PIX_FMT_BGR0, W, H, AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND,
                                     nullptr, nullptr, nullptr);

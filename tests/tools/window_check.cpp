@@ -5,6 +5,7 @@
 //   window_check --title PREFIX --snapshots DIR --trace FILE --speed F [--min-checks N]
 //                [--resize WxH] [--timeout S]
 //   window_check --title PREFIX --close-after MS      (asks the window to close, then ends)
+//   window_check --title PREFIX --destroy-after MS    (destroys the window from outside, then ends)
 //
 // FILE is a trace of the same script (a headless run's will do): it gives each pause's length,
 // which the snapshot's name does not. A pause is checked when it lasts long enough in real time
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   int minChecks = 1, resizeW = 0, resizeH = 0;
   double timeoutS = 60;
   int closeAfterMs = -1;
+  bool destroy = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string opt = argv[i], val = argv[i + 1];
     if (opt == "--title") title = val;
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     else if (opt == "--min-checks") minChecks = std::atoi(val.c_str());
     else if (opt == "--timeout") timeoutS = std::atof(val.c_str());
     else if (opt == "--close-after") closeAfterMs = std::atoi(val.c_str());
+    else if (opt == "--destroy-after") closeAfterMs = std::atoi(val.c_str()), destroy = true;
     else if (opt == "--resize") std::sscanf(val.c_str(), "%dx%d", &resizeW, &resizeH);
     else return Fail("unknown option %s", opt.c_str());
   }
@@ -107,7 +110,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(closeAfterMs));
     // Found again: the renderer may have replaced the first X window it was given.
     if (unsigned long now = XGrabFindWindow(title)) win = now;
-    XGrabAskToClose(win);
+    if (destroy) {
+      XGrabDestroy(win);
+    } else {
+      XGrabAskToClose(win);
+    }
     XGrabClose();
     return 0;
   }

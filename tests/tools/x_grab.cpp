@@ -95,3 +95,8 @@ void XGrabAskToClose(unsigned long window) {
   XSendEvent(dpy, window, False, NoEventMask, &e);
   XSync(dpy, False);
 }
+
+void XGrabDestroy(unsigned long window) {
+  XDestroyWindow(dpy, window);
+  XSync(dpy, False);
+}

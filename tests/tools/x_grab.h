@@ -15,3 +15,5 @@ bool XGrabWindow(unsigned long window, int& w, int& h, std::vector<uint32_t>& pi
 void XGrabResize(unsigned long window, int w, int h);
 // Asks the window to close, as a window manager's close button does.
 void XGrabAskToClose(unsigned long window);
+// Destroys the window, as another client may (nothing is asked of its owner).
+void XGrabDestroy(unsigned long window);

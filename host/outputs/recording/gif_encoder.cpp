@@ -166,35 +166,8 @@ bool GifEncoder::Add(const ScheduledFrame& frame, std::string& error) {
 // Which wins depends on the picture (plain often does for a screen that mostly stays, since its
 // stretches of one colour match strings the frame has coded before), so each frame tries all.
 void GifEncoder::CodeRect(const PictureRect& rect, Coded& out) {
-  constexpr int kGap = 8;
-  const size_t w = static_cast<size_t>(rect.w);
-  const size_t n = w * rect.h;
-  first_.resize(n);
-  // The rectangle as stretches of one colour that either all change or all stay, row by row; a
-  // row repeated on the canvas (a screen row shown twice) is marked and coded as a copy.
-  runs_.clear();
-  rowRuns_.assign(static_cast<size_t>(rect.h) + 1, 0);
-  repeated_.assign(static_cast<size_t>(rect.h), 0);
   std::array<int64_t, 256> sends{}, keeps{};
-  for (int y = 0; y < rect.h; ++y) {
-    const uint8_t* want = &target_[static_cast<size_t>(rect.y + y) * width_ + rect.x];
-    const uint8_t* shown = &shown_[static_cast<size_t>(rect.y + y) * width_ + rect.x];
-    rowRuns_[y] = runs_.size();
-    if (y > 0 && std::memcmp(want, want - width_, w) == 0 && std::memcmp(shown, shown - width_, w) == 0) {
-      repeated_[y] = 1;
-      continue;
-    }
-    size_t x = 0;
-    while (x < w) {
-      const uint8_t c = want[x];
-      const bool kept = shown[x] == c;
-      const size_t from = x++;
-      while (x < w && want[x] == c && (shown[x] == c) == kept) ++x;
-      runs_.push_back({static_cast<uint32_t>(x - from), c, kept});
-      (kept ? keeps : sends)[c] += static_cast<int64_t>(x - from);
-    }
-  }
-  rowRuns_[rect.h] = runs_.size();
+  ScanRuns(rect, sends, keeps);
 
   auto byUse = [](const std::array<int64_t, 256>& a, const std::array<int64_t, 256>& b) {
     std::vector<uint8_t> order;
@@ -207,54 +180,14 @@ void GifEncoder::CodeRect(const PictureRect& rect, Coded& out) {
   bool anyKept = false;
   for (int64_t k : keeps) anyKept = anyKept || k > 0;
 
-  enum class Way { Plain, Gaps, GapsAndRuns };
+  const size_t n = static_cast<size_t>(rect.w) * rect.h;
   bool haveBest = false;
   size_t bestBytes = 0;
   auto attempt = [&](std::vector<uint8_t> colours, Way way) {
     const bool transparent = way != Way::Plain;
     const int minCodeSize = std::max(2, BitsFor(colours.size() + (transparent ? 1 : 0)));
-    std::array<uint8_t, 256> symbol;
-    symbol.fill(kNothing);
-    for (size_t k = 0; k < colours.size(); ++k) symbol[colours[k]] = static_cast<uint8_t>(k);
     const uint8_t hole = static_cast<uint8_t>(colours.size());  // the transparent symbol
-    uint8_t* row = first_.data();
-    for (int y = 0; y < rect.h; ++y, row += w) {
-      if (repeated_[y]) {
-        std::memcpy(row, row - w, w);
-        continue;
-      }
-      size_t x = 0;
-      bool sentBefore = false;  // a changed pixel came earlier on this row
-      bool inGap = false;       // the pixels since the last changed one are all unchanged
-      size_t gapRun = 0, gapX = 0;
-      uint8_t last = kNothing;  // the symbol of the pixel before
-      for (size_t r = rowRuns_[y]; r < rowRuns_[y + 1]; ++r) {
-        const Run run = runs_[r];
-        const uint8_t own = symbol[run.colour];
-        uint8_t value = own;
-        if (transparent && run.kept) {
-          value = (way == Way::GapsAndRuns && own != kNothing && last == own) ? own : hole;
-          if (!inGap) {
-            inGap = true;
-            gapRun = r;
-            gapX = x;
-          }
-        } else if (transparent) {
-          if (inGap && sentBefore && x - gapX <= kGap) {
-            // A short gap: its unchanged pixels as their own colours, where they have symbols.
-            for (size_t g = gapRun, at = gapX; g < r; at += runs_[g].length, ++g) {
-              const uint8_t fill = symbol[runs_[g].colour];
-              if (fill != kNothing) std::memset(row + at, fill, runs_[g].length);
-            }
-          }
-          inGap = false;
-          sentBefore = true;
-        }
-        std::memset(row + x, value, run.length);
-        x += run.length;
-        last = value;
-      }
-    }
+    FillSymbols(rect, colours, way);
     LzwEncode(first_.data(), n, minCodeSize, codes_);
     const size_t bytes = LzwPackedBytes(codes_, minCodeSize);
     if (!haveBest || bytes < bestBytes) {
@@ -281,6 +214,86 @@ void GifEncoder::CodeRect(const PictureRect& rect, Coded& out) {
   attempt(byUse(sends, keeps), Way::Plain);
 }
 
+// The rectangle as stretches of one colour that either all change or all stay, row by row; a
+// row repeated on the canvas (a screen row shown twice) is marked and coded as a copy. Counts the
+// pixels of each colour that are sent and kept.
+void GifEncoder::ScanRuns(const PictureRect& rect, std::array<int64_t, 256>& sends, std::array<int64_t, 256>& keeps) {
+  const size_t w = static_cast<size_t>(rect.w);
+  runs_.clear();
+  rowRuns_.assign(static_cast<size_t>(rect.h) + 1, 0);
+  repeated_.assign(static_cast<size_t>(rect.h), 0);
+  for (int y = 0; y < rect.h; ++y) {
+    const uint8_t* want = &target_[static_cast<size_t>(rect.y + y) * width_ + rect.x];
+    const uint8_t* shown = &shown_[static_cast<size_t>(rect.y + y) * width_ + rect.x];
+    rowRuns_[y] = runs_.size();
+    if (y > 0 && std::memcmp(want, want - width_, w) == 0 && std::memcmp(shown, shown - width_, w) == 0) {
+      repeated_[y] = 1;
+      continue;
+    }
+    size_t x = 0;
+    while (x < w) {
+      const uint8_t c = want[x];
+      const bool kept = shown[x] == c;
+      const size_t from = x++;
+      while (x < w && want[x] == c && (shown[x] == c) == kept) ++x;
+      runs_.push_back({static_cast<uint32_t>(x - from), c, kept});
+      (kept ? keeps : sends)[c] += static_cast<int64_t>(x - from);
+    }
+  }
+  rowRuns_[rect.h] = runs_.size();
+}
+
+// The symbols of one way of coding the scanned rectangle into first_: each colour its index in
+// `colours`, the transparent symbol (colours.size()) where the way leaves a pixel as it is.
+void GifEncoder::FillSymbols(const PictureRect& rect, const std::vector<uint8_t>& colours, Way way) {
+  constexpr int kGap = 8;
+  const size_t w = static_cast<size_t>(rect.w);
+  first_.resize(w * rect.h);
+  const bool transparent = way != Way::Plain;
+  std::array<uint8_t, 256> symbol;
+  symbol.fill(kNothing);
+  for (size_t k = 0; k < colours.size(); ++k) symbol[colours[k]] = static_cast<uint8_t>(k);
+  const uint8_t hole = static_cast<uint8_t>(colours.size());
+  uint8_t* row = first_.data();
+  for (int y = 0; y < rect.h; ++y, row += w) {
+    if (repeated_[y]) {
+      std::memcpy(row, row - w, w);
+      continue;
+    }
+    size_t x = 0;
+    bool sentBefore = false;  // a changed pixel came earlier on this row
+    bool inGap = false;       // the pixels since the last changed one are all unchanged
+    size_t gapRun = 0, gapX = 0;
+    uint8_t last = kNothing;  // the symbol of the pixel before
+    for (size_t r = rowRuns_[y]; r < rowRuns_[y + 1]; ++r) {
+      const Run run = runs_[r];
+      const uint8_t own = symbol[run.colour];
+      uint8_t value = own;
+      if (transparent && run.kept) {
+        value = (way == Way::GapsAndRuns && own != kNothing && last == own) ? own : hole;
+        if (!inGap) {
+          inGap = true;
+          gapRun = r;
+          gapX = x;
+        }
+      } else if (transparent) {
+        if (inGap && sentBefore && x - gapX <= kGap) {
+          // A short gap: its unchanged pixels as their own colours, where they have symbols.
+          for (size_t g = gapRun, at = gapX; g < r; at += runs_[g].length, ++g) {
+            const uint8_t fill = symbol[runs_[g].colour];
+            if (fill != kNothing) std::memset(row + at, fill, runs_[g].length);
+          }
+        }
+        inGap = false;
+        sentBefore = true;
+      }
+      std::memset(row + x, value, run.length);
+      x += run.length;
+      last = value;
+    }
+  }
+}
+
 bool GifEncoder::Finish(std::string& error) {
   if (frames_.empty()) {
     error = "nothing was shown";
@@ -295,9 +308,10 @@ bool GifEncoder::Finish(std::string& error) {
   return true;
 }
 
-void GifEncoder::Write(std::string& out) {
-  // The global table: colours in order of how many frames use them, as many as make the file
-  // smallest (each frame that cannot use it pays for a local table).
+// The global table: colours in order of how many frames use them, as many as make the file
+// smallest (each frame that cannot use it pays for a local table).
+GifEncoder::GlobalTable GifEncoder::ChooseGlobalTable() const {
+  GlobalTable t;
   std::vector<int64_t> frameUses(colours_.size(), 0);
   for (const Coded& f : frames_) {
     for (uint8_t c : f.colours) ++frameUses[c];
@@ -305,102 +319,108 @@ void GifEncoder::Write(std::string& out) {
   std::vector<uint8_t> order(colours_.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return frameUses[a] > frameUses[b]; });
-  std::vector<int> rank(colours_.size());
-  for (size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<int>(k);
-  auto localBits = [](const Coded& f) { return std::max(1, BitsFor(f.colours.size())); };
-  auto fits = [&](const Coded& f, int globalSize) {
-    for (uint8_t c : f.colours) {
-      if (rank[c] >= globalSize || rank[c] >= (1 << f.minCodeSize)) return false;
-    }
-    return true;
-  };
-  int globalBits = 1;
+  t.rank.resize(colours_.size());
+  for (size_t k = 0; k < order.size(); ++k) t.rank[order[k]] = static_cast<int>(k);
   int64_t bestCost = -1;
   for (int bits = 1; bits <= 8; ++bits) {
     int64_t cost = 3 << bits;
     for (const Coded& f : frames_) {
-      if (!fits(f, 1 << bits)) cost += 3 << localBits(f);
+      if (!t.Fits(f, 1 << bits)) cost += 3 << LocalBits(f);
     }
     if (bestCost < 0 || cost < bestCost) {
       bestCost = cost;
-      globalBits = bits;
+      t.bits = bits;
     }
     if ((size_t{1} << bits) >= colours_.size()) break;
   }
-  const int globalSize = 1 << globalBits;
-  std::vector<Rgb> global;
-  for (size_t k = 0; k < order.size() && k < static_cast<size_t>(globalSize); ++k) global.push_back(colours_[order[k]]);
+  for (size_t k = 0; k < order.size() && k < static_cast<size_t>(t.Size()); ++k) t.colours.push_back(colours_[order[k]]);
+  return t;
+}
 
+int GifEncoder::LocalBits(const Coded& f) { return std::max(1, BitsFor(f.colours.size())); }
+
+bool GifEncoder::GlobalTable::Fits(const Coded& f, int size) const {
+  for (uint8_t c : f.colours) {
+    if (rank[c] >= size || rank[c] >= (1 << f.minCodeSize)) return false;
+  }
+  return true;
+}
+
+void GifEncoder::Write(std::string& out) {
+  const GlobalTable global = ChooseGlobalTable();
   out.append("GIF89a");
   Put16(out, width_);
   Put16(out, height_);
-  out.push_back(static_cast<char>(0x80 | (7 << 4) | (globalBits - 1)));
+  out.push_back(static_cast<char>(0x80 | (7 << 4) | (global.bits - 1)));
   out.push_back(0);  // background: the first colour
   out.push_back(0);  // square pixels
-  PutTable(out, global, static_cast<size_t>(globalSize));
+  PutTable(out, global.colours, static_cast<size_t>(global.Size()));
   // Loop for ever (the application extension that browsers read).
   out.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
 
   int64_t shownCs = 0;
-  for (size_t k = 0; k < frames_.size(); ++k) {
-    const Coded& f = frames_[k];
+  for (const Coded& f : frames_) {
     // Delays from the running total: the frame ends at round(end), whatever came before.
-    int64_t delay = std::max<int64_t>(Hundredths(f.end) - shownCs, 2);
+    const int64_t delay = std::max<int64_t>(Hundredths(f.end) - shownCs, 2);
     shownCs += delay;
-
-    uint8_t remap[256];
-    const int symbols = 1 << f.minCodeSize;
-    const bool local = !fits(f, globalSize);
-    int transparentIndex = -1;
-    if (local) {
-      std::iota(remap, remap + symbols, 0);
-      transparentIndex = f.transparent;
-    } else {
-      bool used[256] = {};
-      for (size_t s = 0; s < f.colours.size(); ++s) {
-        remap[s] = static_cast<uint8_t>(rank[f.colours[s]]);
-        used[remap[s]] = true;
-      }
-      if (f.transparent >= 0) {
-        int free = 0;
-        while (used[free]) ++free;
-        remap[f.transparent] = static_cast<uint8_t>(free);
-        transparentIndex = free;
-      }
-    }
-
-    // A delay longer than a frame can carry goes on in frames of one unchanged pixel.
-    const int firstDelay = static_cast<int>(std::min<int64_t>(delay, kMaxDelay));
-    out.append("\x21\xF9\x04", 3);
-    out.push_back(static_cast<char>((1 << 2) | (transparentIndex >= 0 ? 1 : 0)));
-    Put16(out, firstDelay);
-    out.push_back(static_cast<char>(transparentIndex >= 0 ? transparentIndex : 0));
-    out.push_back(0);
-    out.push_back(0x2C);
-    Put16(out, f.rect.x);
-    Put16(out, f.rect.y);
-    Put16(out, f.rect.w);
-    Put16(out, f.rect.h);
-    if (local) {
-      const int bits = localBits(f);
-      out.push_back(static_cast<char>(0x80 | (bits - 1)));
-      std::vector<Rgb> table;
-      for (uint8_t c : f.colours) table.push_back(colours_[c]);
-      PutTable(out, table, size_t{1} << bits);
-    } else {
-      out.push_back(0);
-    }
-    PutData(out, f.codes, f.minCodeSize, remap);
-
-    for (int64_t rest = delay - firstDelay; rest > 0;) {
-      const int part = static_cast<int>(std::min<int64_t>(rest, kMaxDelay));
-      rest -= part;
-      static const std::vector<uint16_t> kOneKept = {4, 0, 5};  // clear, symbol 0, end
-      out.append("\x21\xF9\x04\x05", 4);
-      Put16(out, part);
-      out.append("\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 12);
-      PutData(out, kOneKept, 2, nullptr);
-    }
+    WriteFrame(out, f, global, delay);
   }
   out.push_back(0x3B);
+}
+
+// One frame: its timing, its place, its colours (the global table's, or a table of its own) and
+// its data; a delay longer than a frame can carry goes on in frames of one unchanged pixel.
+void GifEncoder::WriteFrame(std::string& out, const Coded& f, const GlobalTable& global, int64_t delay) const {
+  uint8_t remap[256];
+  const int symbols = 1 << f.minCodeSize;
+  const bool local = !global.Fits(f, global.Size());
+  int transparentIndex = -1;
+  if (local) {
+    std::iota(remap, remap + symbols, 0);
+    transparentIndex = f.transparent;
+  } else {
+    bool used[256] = {};
+    for (size_t s = 0; s < f.colours.size(); ++s) {
+      remap[s] = static_cast<uint8_t>(global.rank[f.colours[s]]);
+      used[remap[s]] = true;
+    }
+    if (f.transparent >= 0) {
+      int free = 0;
+      while (used[free]) ++free;
+      remap[f.transparent] = static_cast<uint8_t>(free);
+      transparentIndex = free;
+    }
+  }
+
+  const int firstDelay = static_cast<int>(std::min<int64_t>(delay, kMaxDelay));
+  out.append("\x21\xF9\x04", 3);
+  out.push_back(static_cast<char>((1 << 2) | (transparentIndex >= 0 ? 1 : 0)));
+  Put16(out, firstDelay);
+  out.push_back(static_cast<char>(transparentIndex >= 0 ? transparentIndex : 0));
+  out.push_back(0);
+  out.push_back(0x2C);
+  Put16(out, f.rect.x);
+  Put16(out, f.rect.y);
+  Put16(out, f.rect.w);
+  Put16(out, f.rect.h);
+  if (local) {
+    const int bits = LocalBits(f);
+    out.push_back(static_cast<char>(0x80 | (bits - 1)));
+    std::vector<Rgb> table;
+    for (uint8_t c : f.colours) table.push_back(colours_[c]);
+    PutTable(out, table, size_t{1} << bits);
+  } else {
+    out.push_back(0);
+  }
+  PutData(out, f.codes, f.minCodeSize, remap);
+
+  for (int64_t rest = delay - firstDelay; rest > 0;) {
+    const int part = static_cast<int>(std::min<int64_t>(rest, kMaxDelay));
+    rest -= part;
+    static const std::vector<uint16_t> kOneKept = {4, 0, 5};  // clear, symbol 0, end
+    out.append("\x21\xF9\x04\x05", 4);
+    Put16(out, part);
+    out.append("\x00\x00\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 12);
+    PutData(out, kOneKept, 2, nullptr);
+  }
 }

@@ -23,6 +23,7 @@
 // A frame that changes nothing visible on the canvas lengthens the one before it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,10 +50,28 @@ class GifEncoder : public FrameEncoder {
     std::vector<uint16_t> codes;
   };
 
+  // The ways of coding a rectangle that CodeRect tries (gif_encoder.cpp says what each does).
+  enum class Way { Plain, Gaps, GapsAndRuns };
+
   bool ColourIds(const std::vector<Rgb>& palette, std::vector<uint8_t>& ids, std::string& error);
   void PrepareAxes(int w, int h);
   void CodeRect(const PictureRect& rect, Coded& out);
+  void ScanRuns(const PictureRect& rect, std::array<int64_t, 256>& sends, std::array<int64_t, 256>& keeps);
+  void FillSymbols(const PictureRect& rect, const std::vector<uint8_t>& colours, Way way);
+  // The file's global colour table: the colours (as many as make the file smallest) and each
+  // colour id's place in it.
+  struct GlobalTable {
+    int bits = 1;
+    std::vector<Rgb> colours;
+    std::vector<int> rank;  // by colour id
+    int Size() const { return 1 << bits; }
+    // Whether a frame can use the first `size` colours of the table instead of its own.
+    bool Fits(const Coded& f, int size) const;
+  };
+  static int LocalBits(const Coded& f);  // the bits of a table of the frame's own
+  GlobalTable ChooseGlobalTable() const;
   void Write(std::string& out);
+  void WriteFrame(std::string& out, const Coded& f, const GlobalTable& global, int64_t delay) const;
 
   ByteSink* sink_;
   int width_;
@@ -65,7 +84,7 @@ class GifEncoder : public FrameEncoder {
   int axisW_ = -1, axisH_ = -1;
   std::vector<int32_t> cols_, rows_;
   std::vector<Coded> frames_;
-  // Scratch of CodeRect: stretches of one colour that all change or all stay, row by row.
+  // Scratch of CodeRect (ScanRuns): stretches of one colour that all change or all stay, row by row.
   struct Run {
     uint32_t length;
     uint8_t colour;

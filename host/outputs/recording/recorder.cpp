@@ -1,5 +1,6 @@
 #include "host/outputs/recording/recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -56,12 +57,13 @@ void Recorder::Start(std::unique_ptr<FrameEncoder> encoder, int64_t minFrame, do
   encoder_ = std::move(encoder);
   schedule_ = FrameSchedule(minFrame);
   speed_ = speed > 0 ? speed : 1.0;
+  originMs_ = -1;
   finished_ = false;
   failure_.clear();
 }
 
 int64_t Recorder::RecordingTime(int64_t virtualMs) const {
-  return std::llround(static_cast<double>(virtualMs) * 1000.0 / speed_);
+  return std::llround(static_cast<double>(virtualMs - std::max<int64_t>(originMs_, 0)) * 1000.0 / speed_);
 }
 
 void Recorder::Fail(const std::string& what) {
@@ -86,6 +88,7 @@ void Recorder::Pass() {
 void Recorder::OnAdvance(const Machine& m, int64_t from, int32_t, AdvanceKind) {
   if (finished_ || !failure_.empty() || !encoder_) return;
   try {
+    if (originMs_ < 0) originMs_ = from;
     CapturePicture(m, screen_);
     schedule_.Show(RecordingTime(from), screen_);
     Pass();

@@ -15,7 +15,8 @@
 //
 // Time. A recording follows the script's timeline divided by the playing speed (--speed 4: a
 // quarter of the length); nothing a person does while watching changes it. The frames' times are
-// microseconds of the recording.
+// microseconds of the recording, which begins where the first screen it sees begins: a run from
+// a start point (--start-at) is recorded from there, not stretched back to the timeline's 0.
 //
 // Files. Written under a temporary name and renamed when complete (host/process/file_sink.h). A run that
 // shows nothing (it ends before its timeline first advances, as a failed start-up does) leaves no
@@ -74,6 +75,7 @@ class Recorder : public MachineObserver {
   std::unique_ptr<FrameEncoder> encoder_;
   FrameSchedule schedule_{0};
   double speed_ = 1.0;
+  int64_t originMs_ = -1;  // the virtual time the recording's 0 stands for (-1: nothing seen yet)
   Picture screen_;
   ScheduledFrame frame_;
   bool finished_ = false;

@@ -57,6 +57,7 @@ char32_t Glyph(BlockShape shape, unsigned mask) {
     }
     case BlockShape::Quadrant: return kQuadrantGlyphs[mask & 15];
     case BlockShape::Sextant: return SextantGlyph(mask & 63);
+    case BlockShape::Space: return U' ';
   }
   return U' ';
 }
@@ -151,6 +152,71 @@ void KittyChunks(const std::string& keys, const std::string& payload, std::strin
   } while (at < payload.size());
 }
 
+// One cell from its n samples (palette indices, row by row) in the two colours that show them
+// best: the two most frequent (a lit colour before the background on a tie), each other sample
+// the nearer of the two, and a lit sample never turned into the background when a lit colour is
+// kept; then one canonical form per look.
+BlockCell CellOfSamples(const uint8_t* v, int n, const uint32_t* colours, BlockShape shape) {
+  // The two colours of the cell: the most frequent, a lit one before the background on a tie.
+  uint8_t distinct[6] = {};
+  int counts[6] = {};
+  int nd = 0;
+  for (int i = 0; i < n; ++i) {
+    int k = 0;
+    while (k < nd && distinct[k] != v[i]) ++k;
+    if (k == nd) distinct[nd++] = v[i];
+    ++counts[k];
+  }
+  auto better = [&](int a, int b) {  // is distinct[a] preferred to distinct[b]?
+    if (counts[a] != counts[b]) return counts[a] > counts[b];
+    if ((distinct[a] != 0) != (distinct[b] != 0)) return distinct[a] != 0;
+    return distinct[a] > distinct[b];
+  };
+  int first = 0;
+  for (int k = 1; k < nd; ++k) {
+    if (better(k, first)) first = k;
+  }
+  int second = -1;
+  for (int k = 0; k < nd; ++k) {
+    if (k != first && (second < 0 || better(k, second))) second = k;
+  }
+  const uint8_t a = distinct[first];
+  const uint8_t b = second < 0 ? a : distinct[second];
+  // Samples showing `a` form the foreground mask.
+  unsigned bits = 0;
+  for (int i = 0; i < n; ++i) {
+    bool isA;
+    if (v[i] == a) {
+      isA = true;
+    } else if (v[i] == b) {
+      isA = false;
+    } else if (v[i] != 0 && (a == 0) != (b == 0)) {
+      isA = a != 0;  // a lit sample stays lit
+    } else {
+      isA = ColourDistance(colours[v[i]], colours[a]) <= ColourDistance(colours[v[i]], colours[b]);
+    }
+    if (isA) bits |= 1u << i;
+  }
+  const unsigned all = (1u << n) - 1;
+  uint32_t fg = colours[a];
+  uint32_t bg = colours[b];
+  // One canonical form per look: a lit foreground where there is one, and a uniform cell is a
+  // space in the background colour.
+  if (a == 0 && b != 0) {
+    std::swap(fg, bg);
+    bits = ~bits & all;
+  }
+  if (bits == all) {
+    bits = 0;
+    bg = fg;
+  }
+  if (bits == 0 || fg == bg) {
+    bits = 0;
+    fg = bg;
+  }
+  return BlockCell{Glyph(shape, bits), fg, bg};
+}
+
 }  // namespace
 
 void LitWinsResample(const Picture& src, int outW, int outH, Picture& out) {
@@ -198,8 +264,10 @@ void LitWinsResample(const Picture& src, int outW, int outH, Picture& out) {
   }
 }
 
-int SamplesAcross(BlockShape shape) { return shape == BlockShape::Half ? 1 : 2; }
-int SamplesDown(BlockShape shape) { return shape == BlockShape::Sextant ? 3 : 2; }
+int SamplesAcross(BlockShape shape) { return shape == BlockShape::Half || shape == BlockShape::Space ? 1 : 2; }
+int SamplesDown(BlockShape shape) {
+  return shape == BlockShape::Sextant ? 3 : shape == BlockShape::Space ? 1 : 2;
+}
 
 void MakeBlockFrame(const Picture& samples, BlockShape shape, BlockFrame& out) {
   const int sx = SamplesAcross(shape);
@@ -220,64 +288,7 @@ void MakeBlockFrame(const Picture& samples, BlockShape shape, BlockFrame& out) {
           v[n++] = static_cast<uint8_t>(samples.indices[static_cast<size_t>(r * sy + y) * samples.width + c * sx + x] & mask);
         }
       }
-      // The two colours of the cell: the most frequent, a lit one before the background on a tie.
-      uint8_t distinct[6] = {};
-      int counts[6] = {};
-      int nd = 0;
-      for (int i = 0; i < n; ++i) {
-        int k = 0;
-        while (k < nd && distinct[k] != v[i]) ++k;
-        if (k == nd) distinct[nd++] = v[i];
-        ++counts[k];
-      }
-      auto better = [&](int a, int b) {  // is distinct[a] preferred to distinct[b]?
-        if (counts[a] != counts[b]) return counts[a] > counts[b];
-        if ((distinct[a] != 0) != (distinct[b] != 0)) return distinct[a] != 0;
-        return distinct[a] > distinct[b];
-      };
-      int first = 0;
-      for (int k = 1; k < nd; ++k) {
-        if (better(k, first)) first = k;
-      }
-      int second = -1;
-      for (int k = 0; k < nd; ++k) {
-        if (k != first && (second < 0 || better(k, second))) second = k;
-      }
-      const uint8_t a = distinct[first];
-      const uint8_t b = second < 0 ? a : distinct[second];
-      // Samples showing `a` form the foreground mask.
-      unsigned bits = 0;
-      for (int i = 0; i < n; ++i) {
-        bool isA;
-        if (v[i] == a) {
-          isA = true;
-        } else if (v[i] == b) {
-          isA = false;
-        } else if (v[i] != 0 && (a == 0) != (b == 0)) {
-          isA = a != 0;  // a lit sample stays lit
-        } else {
-          isA = ColourDistance(colours[v[i]], colours[a]) <= ColourDistance(colours[v[i]], colours[b]);
-        }
-        if (isA) bits |= 1u << i;
-      }
-      const unsigned all = (1u << n) - 1;
-      uint32_t fg = colours[a];
-      uint32_t bg = colours[b];
-      // One canonical form per look: a lit foreground where there is one, and a uniform cell is a
-      // space in the background colour.
-      if (a == 0 && b != 0) {
-        std::swap(fg, bg);
-        bits = ~bits & all;
-      }
-      if (bits == all) {
-        bits = 0;
-        bg = fg;
-      }
-      if (bits == 0 || fg == bg) {
-        bits = 0;
-        fg = bg;
-      }
-      out.cells[static_cast<size_t>(r) * out.cols + c] = BlockCell{Glyph(shape, bits), fg, bg};
+      out.cells[static_cast<size_t>(r) * out.cols + c] = CellOfSamples(v, n, colours, shape);
     }
   }
 }

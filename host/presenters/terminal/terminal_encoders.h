@@ -1,7 +1,10 @@
 // What the terminal presenter sends: the screen's picture brought down (or up) to the terminal's
-// resolution, then written as Unicode block symbols with 24-bit colour, as sixel graphics or as
-// kitty graphics commands. Everything here is pure: pictures in, bytes out, so tests can decode
-// what a terminal would be sent.
+// resolution by a rule of its own (LitWinsResample: a terminal's cells are too coarse for the
+// window's sharp mapping, and a thin line must not vanish), then written as Unicode block symbols
+// with 24-bit colour, as sixel graphics or as kitty graphics commands. Pictures in, bytes out, so
+// tests can decode what a terminal would be sent; the one thing reached outside is the picture
+// codecs module (host/picture/codecs/), opened on the first kitty image to compress its pixels,
+// which are sent uncompressed when the module cannot be had.
 //
 // Usage:
 //   Picture small;  LitWinsResample(pic, cols * 2, rows * 2, small);   // quadrant samples
@@ -31,6 +34,7 @@ enum class BlockShape : uint8_t {
   Half,      // 1 x 2: upper half block, the widest font support
   Quadrant,  // 2 x 2: the quadrant symbols of the block elements
   Sextant,   // 2 x 3: the sextants of the legacy computing symbols
+  Space,     // 1 x 1: a space in the sample's colour, for a character set without block symbols
 };
 int SamplesAcross(BlockShape shape);
 int SamplesDown(BlockShape shape);

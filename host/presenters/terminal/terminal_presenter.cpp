@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "displaykit/graphics/runtime.h"
+#include "host/presenters/terminal/terminal_charset.h"
 #include "host/presenters/terminal/terminal_keys.h"
 
 namespace {
@@ -33,6 +34,8 @@ bool SymbolsOverride(bool& given, BlockShape& shape) {
     shape = BlockShape::Sextant;
   } else if (std::strcmp(v, "quadrants") == 0) {
     shape = BlockShape::Quadrant;
+  } else if (std::strcmp(v, "spaces") == 0) {
+    shape = BlockShape::Space;
   } else {
     given = false;
     return false;
@@ -40,10 +43,13 @@ bool SymbolsOverride(bool& given, BlockShape& shape) {
   return true;
 }
 
-BlockShape ShapeFor(const TerminalReplies& r) {
+// The block symbols are UTF-8: where the locale's character set is something else, the picture is
+// made of coloured spaces, the one symbol every character set and every font has.
+BlockShape ShapeFor(const TerminalReplies& r, bool utf8) {
   bool given = false;
   BlockShape shape = BlockShape::Quadrant;
   if (SymbolsOverride(given, shape) && given) return shape;
+  if (!utf8) return BlockShape::Space;
   return r.terminalClass == 6 ? BlockShape::Half : BlockShape::Quadrant;
 }
 
@@ -52,7 +58,7 @@ void MoveCursor(int col, int row, std::string& out) {
 }
 
 // A text of at most `cells` columns (the status and help texts are ASCII but for · and ×, which
-// take one column each).
+// take one column each, and are plain ASCII where the locale is not UTF-8).
 std::string FitColumns(const std::string& text, int cells) {
   std::string out;
   int used = 0;
@@ -89,9 +95,16 @@ bool TerminalPresenter::Open(const PresenterSettings& settings, std::string& why
   bool given = false;
   BlockShape ignored = BlockShape::Quadrant;
   if (!SymbolsOverride(given, ignored)) {
-    // Said before the terminal is taken, so that it stays on the screen after the run.
-    std::fprintf(stderr, "%s: DEMO_TERMINAL_SYMBOLS: '%s' is not one of half, quadrants or sextants; the terminal's own are used\n",
-                 settings.program, std::getenv("DEMO_TERMINAL_SYMBOLS"));
+    // Said before the terminal is taken, so that it stays on the screen after the run; what the
+    // variable holds is shown printable only.
+    std::string value = std::getenv("DEMO_TERMINAL_SYMBOLS");
+    for (char& c : value) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    }
+    std::fprintf(stderr,
+                 "%s: DEMO_TERMINAL_SYMBOLS: '%s' is not one of half, quadrants, sextants or spaces; the terminal's "
+                 "own are used\n",
+                 settings.program, value.c_str());
   }
   const bool forced = choice_ != TerminalChoice::Auto;
   if (!forced && isatty(ports_.outFd) != 1) {
@@ -118,7 +131,8 @@ bool TerminalPresenter::Open(const PresenterSettings& settings, std::string& why
     if (!forced || !known.cellKnown) ProbeTerminal(inFd_, ports_.outFd, kProbeTimeoutMs, replies_);
   }
   protocol_ = ChooseProtocol(choice_, replies_);
-  shape_ = ShapeFor(replies_);
+  utf8_ = LocaleIsUtf8();
+  shape_ = ShapeFor(replies_, utf8_);
   if (protocol_ == TerminalProtocol::Kitty) {
     std::string del;
     EncodeKittyDelete(kKittyImageId, del);
@@ -179,7 +193,7 @@ void TerminalPresenter::DrawHelp(std::string& out) const {
   for (int r = 0; r < h && row + r < size_.rows; ++r) {
     MoveCursor(col, row + r, out);
     const std::string text = r == 0 || r == h - 1 ? std::string() : "  " + help_[static_cast<size_t>(r - 1)];
-    out += FitColumns(text, w);
+    out += FitColumns(utf8_ ? text : AsciiText(text), w);
   }
   out += "\x1b[0m";
 }
@@ -323,8 +337,10 @@ void TerminalPresenter::Show(const Picture& picture, const Overlay& overlay) {
 }
 
 void TerminalPresenter::SetStatus(const PlayerStatus& status) {
-  if (!session_.Active() || status.text == status_) return;
-  status_ = status.text;
+  if (!session_.Active()) return;
+  const std::string text = utf8_ ? status.text : AsciiText(status.text);
+  if (text == status_) return;
+  status_ = text;
   // The title, as every terminal and tmux's pane title read it; control bytes cannot get in.
   std::string title = "\x1b]2;";
   for (char c : status_) {

@@ -10,7 +10,9 @@
 // lines), switches to the alternate screen with the cursor hidden and fits the 4:3 picture into
 // the terminal: kitty graphics or sixel at the terminal's pixel size, or Unicode block symbols with
 // 24-bit colour (quadrants; half blocks on a terminal of the VT102 class, such as the system
-// console, whose fonts lack quadrants; DEMO_TERMINAL_SYMBOLS=half|quadrants|sextants overrides).
+// console, whose fonts lack quadrants; coloured spaces where the locale's character set is not UTF-8,
+// terminal_charset.h; DEMO_TERMINAL_SYMBOLS=half|quadrants|sextants|spaces overrides). The status
+// and the help are plain ASCII there too.
 // A resize refits at once. Show sends only what changed. The status is the terminal's title (the
 // standard title sequence) and, where the picture leaves a free bottom row, that row. The help
 // overlay is text over the picture. Keys come back as KeyPress (terminal_keys.h).
@@ -70,6 +72,7 @@ class TerminalPresenter : public Presenter {
   TerminalReplies replies_;
   TerminalProtocol protocol_ = TerminalProtocol::Blocks;
   BlockShape shape_ = BlockShape::Quadrant;
+  bool utf8_ = true;  // the locale's character set is UTF-8 (read at Open)
   int inFd_ = -1;
   bool ownInFd_ = false;
   bool inputOpen_ = false;

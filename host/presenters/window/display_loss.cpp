@@ -3,15 +3,28 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <string>
 
 namespace {
 
 volatile bool lost = false;
+volatile bool closedFromOutside = false;
 void (*lossCallback)() = nullptr;
+::Window watched = 0;
+std::string displayName;
 
-// Called by the X library from inside whatever call found the connection dead.
+// Called by the X library from inside whatever call found the connection dead. A server that
+// still takes a new connection killed only ours: someone closed the window.
 int OnIoError(Display*) {
+  if (lost) return 0;
   lost = true;
+  if (Display* probe = displayName.empty() ? nullptr : XOpenDisplay(displayName.c_str())) {
+    XCloseDisplay(probe);
+    closedFromOutside = true;
+    return 0;
+  }
   if (lossCallback) lossCallback();
   return 0;
 }
@@ -19,21 +32,47 @@ int OnIoError(Display*) {
 // Called after OnIoError; the library's own would end the process here.
 void KeepRunning(Display*, void*) {}
 
-// A request the server refused (a window already gone while the window closes, say): the X
-// library's own handler would end the process on the spot, before any output is finished. Such an
-// error changes nothing the run needs; it is let pass.
-int OnProtocolError(Display*, XErrorEvent*) { return 0; }
+// A request the server refused: the X library's own handler would end the process on the spot,
+// before any output is finished. Such an error changes nothing the run needs and is let pass,
+// except that a refusal naming the window itself says another client destroyed it.
+int OnProtocolError(Display*, XErrorEvent* e) {
+  if (watched != 0 && e->resourceid == watched && (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+    closedFromOutside = true;
+  }
+  return 0;
+}
 
 }  // namespace
+
+void WatchDisplayErrors() {
+  // Before SDL starts: SDL puts back the handlers it found when it closes the display, and an
+  // error in that last flush (requests on a window already gone) must not end the process.
+  XSetIOErrorHandler(&OnIoError);
+  XSetErrorHandler(&OnProtocolError);
+}
 
 void WatchDisplayConnection(SDL_Window* window, void (*onLoss)()) {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || !wm.info.x11.display) return;
   lossCallback = onLoss;
+  watched = wm.info.x11.window;
+  if (const char* name = DisplayString(wm.info.x11.display)) displayName = name;
   XSetIOErrorHandler(&OnIoError);
   XSetErrorHandler(&OnProtocolError);
   XSetIOErrorExitHandler(wm.info.x11.display, &KeepRunning, nullptr);
+  // The window's own destruction comes as a window-system message (SDL makes no event of it).
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool DisplayLost() { return lost; }
+
+bool WindowClosedFromOutside() { return closedFromOutside; }
+
+bool IsWindowDestroyed(const SDL_SysWMmsg* msg) {
+  if (!msg || msg->subsystem != SDL_SYSWM_X11 || watched == 0) return false;
+  const XEvent& e = msg->msg.x11.event;
+  if (e.type != DestroyNotify || e.xdestroywindow.window != watched) return false;
+  closedFromOutside = true;
+  return true;
+}

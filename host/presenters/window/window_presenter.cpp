@@ -84,6 +84,7 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  WatchDisplayErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     // SDL says which of its drivers failed ("x11 not available"); a person knows the display.
     const std::string display = DisplayName();
@@ -143,9 +144,19 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
 }
 
 void WindowPresenter::Close() {
+  // Never twice at once: a process ended from inside SDL's own close (by a library that exits)
+  // would close again from the destructor, into what is half gone.
+  if (closing_) return;
+  closing_ = true;
+  CloseNow();
+  closing_ = false;
+}
+
+void WindowPresenter::CloseNow() {
   if (DisplayLost()) {
-    // Nothing may go through the dead connection (SDL would wait on it for ever).
-    if (window_ || sdlStarted_) {
+    // Nothing may go through the dead connection (SDL would wait on it for ever). A connection
+    // another client killed while the display lives is a window closed, which needs no line.
+    if ((window_ || sdlStarted_) && !WindowClosedFromOutside()) {
       const std::string display = DisplayName();
       std::fprintf(stderr, "%s: the display%s%s went away; the run ended there\n", settings_.program,
                    display.empty() ? "" : " ", display.c_str());
@@ -385,6 +396,12 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
       in.kind = InputEvent::Kind::Close;
       input.push_back(in);
       return;
+    case SDL_SYSWMEVENT:
+      if (IsWindowDestroyed(e.syswm.msg)) {
+        in.kind = InputEvent::Kind::Close;
+        input.push_back(in);
+      }
+      return;
     case SDL_KEYDOWN: {
       Key key;
       if (!NamedKey(e.key.keysym.sym, key)) return;  // characters come as text input
@@ -464,6 +481,15 @@ void WindowPresenter::Wait(PlayerTime deadline, const PlayerClock& clock, std::v
   for (;;) {
     SDL_Event e;
     while (!DisplayLost() && SDL_PollEvent(&e)) Translate(e, input);
+    // A window another client destroyed (or whose connection it killed) is a window closed; a
+    // display that went away has asked for the stop already.
+    if (WindowClosedFromOutside() && !closeReported_) {
+      closeReported_ = true;
+      InputEvent in;
+      in.kind = InputEvent::Kind::Close;
+      input.push_back(in);
+      return;
+    }
     if (DisplayLost()) return;
     // The size the renderer draws at can change after the resize events were read (the window's
     // surface is made anew lazily): a picture laid out for another size is laid out again.

@@ -48,6 +48,7 @@ class WindowPresenter : public Presenter {
   void Close() override;
 
  private:
+  void CloseNow();
   void Render();
   void Redraw();
   void DrawOverlay();
@@ -67,6 +68,8 @@ class WindowPresenter : public Presenter {
   SDL_Texture* helpTexture_ = nullptr;
   SDL_Texture* osdTexture_ = nullptr;
   bool sdlStarted_ = false;
+  bool closeReported_ = false;
+  bool closing_ = false;  // a close from outside was handed to the player
   bool fullscreen_ = false;
   int windowedW_ = 0;  // the size to go back to when fullscreen ends
   int windowedH_ = 0;

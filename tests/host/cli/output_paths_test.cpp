@@ -53,7 +53,7 @@ TEST_F(OutputPathsTest, OutputsThatCanBeMadeAndNameDifferentFilesPass) {
       Outputs("old.jsonl", "r.gif", "shots"),
       Outputs("shots/t.jsonl", "shots/r.gif", "shots"),  // beside the snapshots, not under their names
       Outputs("/dev/null", "/dev/null", ""),             // a device that mixes nothing
-      Outputs("dangling.gif", "nowhere.gif", ""),        // the link is replaced, not what it names
+      Outputs("dangling.gif", "r.gif", ""),              // written through to the name it points at
       Outputs("t.jsonl", "", "shots/new/../other"),
   };
   for (const Settings& s : cases) {
@@ -76,6 +76,10 @@ TEST_F(OutputPathsTest, TwoOutputsOfOneFileAreRefused) {
       {Outputs("./same", "x/../same", ""), "--trace and --record name the same file: ./same"},
       {Outputs("old.jsonl", "link.jsonl", ""), "--trace and --record name the same file: old.jsonl"},
       {Outputs("link.jsonl", "./old.jsonl", ""), "--trace and --record name the same file: link.jsonl"},
+      // A link to a file not made yet leads where the other output goes.
+      {Outputs("nowhere.gif", "dangling.gif", ""), "--trace and --record name the same file: nowhere.gif"},
+      {Outputs("shots/../dangling.gif", "x/../nowhere.gif", ""),
+       "--trace and --record name the same file: shots/../dangling.gif"},
       {Outputs("shots/0001-000000ms.png", "", "shots"),
        "--trace shots/0001-000000ms.png is the name of a snapshot in shots"},
       {Outputs("", "x/../shots/0012-064000ms-final.png", "./shots"),

@@ -114,6 +114,33 @@ TEST(SharpScaler, PartialUpdateEqualsFullScale) {
   }
 }
 
+// The whole picture by the nearest rule is the two axes' choice at every pixel, at the sizes the
+// recordings use and at one smaller than the source.
+TEST(ScaleNearest, EveryPixelIsTheSourcePixelOfItsAxes) {
+  struct Case {
+    int w, h, W, H;
+  };
+  const Case cases[] = {{640, 350, 640, 480}, {320, 200, 1440, 1080}, {720, 348, 720, 540}, {640, 200, 320, 100}, {7, 5, 7, 5}};
+  for (const Case& c : cases) {
+    RgbImage src;
+    src.width = c.w;
+    src.height = c.h;
+    for (int i = 0; i < c.w * c.h; ++i) src.pixels.push_back(static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF);
+    RgbImage out;
+    ScaleNearest(src, c.W, c.H, out);
+    ASSERT_EQ(out.width, c.W);
+    ASSERT_EQ(out.height, c.H);
+    const std::vector<int32_t> cols = NearestAxis(c.w, c.W), rows = NearestAxis(c.h, c.H);
+    int wrong = 0;
+    for (int Y = 0; Y < c.H; ++Y) {
+      for (int X = 0; X < c.W; ++X) {
+        wrong += out.pixels[static_cast<size_t>(Y) * c.W + X] != src.pixels[static_cast<size_t>(rows[Y]) * c.w + cols[X]];
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " -> " << c.W << "x" << c.H;
+  }
+}
+
 TEST(NearestAxis, RowsRepeatEvenlyIntoFourThree) {
   struct Case {
     int n, N, twice, thrice;

@@ -18,12 +18,15 @@
 #include "displaykit/graphics/machine.h"
 #include "displaykit/graphics/runtime.h"
 #include "host/outputs/output_gate.h"
+#include "host/outputs/recording/gif_encoder.h"
+#include "host/outputs/recording/recorder.h"
+#include "host/process/exit_codes.h"
 #include "host/player/key_help.h"
 #include "host/player/player_commands.h"
 #include "host/player/player_status.h"
-#include "host/process/exit_codes.h"
 #include "host/process/output_faults.h"
 #include "host/run/key_script.h"
+#include "support/gif_reading.h"
 #include "support/test_support.h"
 
 namespace {
@@ -155,6 +158,10 @@ class PlayerTest : public ::testing::Test {
     starts = 0;
     settings.adapter = InstalledAdapter::Ega;
     settings.speed = 1.0;
+    // The screenshot key writes into a folder of the test's own, never where the tests run.
+    shots = std::filesystem::temp_directory_path() / ("player-shots-" + std::to_string(getpid()));
+    std::filesystem::create_directories(shots);
+    settings.screenshotDir = shots.string();
     ResetMachine();
     ClearStopRequest();
     SetExitFunction(&ThrowEnd);
@@ -163,6 +170,7 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     SetExitFunction(nullptr);
     ResetMachine();
+    std::filesystem::remove_all(shots);
   }
   // Plays to the end; returns the exit code.
   int Play(Presenter* p) {
@@ -180,6 +188,7 @@ class PlayerTest : public ::testing::Test {
     return duration_cast<milliseconds>(p.shows[i].at - p.shows[0].at).count();
   }
   Settings settings;
+  std::filesystem::path shots;
   FakeClock clock;
   OutputGate gate;
   OutputLog outputs;
@@ -390,21 +399,16 @@ TEST_F(PlayerTest, AnOverdueScreenIsLeftOut) {
   EXPECT_EQ(at, (std::vector<int64_t>{0, 1000, 2000, 4000, 4250, 4300, 4400, 4500, 5500}));
 }
 
-// Headless, keys take no time: a wait holds them until the timeline gets there.
+// Headless, keys take no time: a wait holds them until the timeline gets there, and a key due
+// within a pause is taken at that moment, as a window takes it.
 TEST_F(PlayerTest, HeadlessKeysActWhereTheTimelineStands) {
-  const auto dir = std::filesystem::temp_directory_path() / ("player-keys-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   std::string error;
   ASSERT_TRUE(ParseKeyScript("wait:1500 s right q", settings.keys, error)) << error;
   const int code = Play(nullptr);
-  std::filesystem::current_path(cwd);
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(std::filesystem::exists(dir / "test-ega-2000ms.png"));
-  // Right went to scene 3 at 4000; q ended the run there.
-  EXPECT_EQ(outputs.exitTime, 4000);
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(std::filesystem::exists(shots / "test-ega-1500ms.png"));
+  // Right, at 1500 in scene 1, went to scene 2 at 2000; q ended the run there.
+  EXPECT_EQ(outputs.exitTime, 2000);
 }
 
 // Memory that runs out in the presenter is a failed output with its line, and the outputs are
@@ -460,6 +464,7 @@ TEST_F(PlayerTest, KeysArrivingTogetherWaitForTheExplorer) {
   }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(explorerKeys, (std::vector<KeyPress>{CharKey('e'), CharKey('s'), CharKey('q'), KeyPress{Key::Enter}}));
+  EXPECT_TRUE(std::filesystem::is_empty(shots)) << "the 's' typed into the prompt took a screenshot";
 }
 
 TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {
@@ -472,6 +477,194 @@ TEST_F(PlayerTest, OutputsStartAtTheStartPoint) {
   EXPECT_EQ(outputs.advances[0].kind, AdvanceKind::Resumed);
   for (const auto& c : outputs.calls) EXPECT_GE(c.first, 2500) << c.second;
   EXPECT_EQ(ShownMs(1, p), 1500);  // 2500 on show first, then scene 3 at 4000
+}
+
+// ---- random key scripts against the gate's promise -------------------------------------------
+
+// What the outputs must always see, whatever keys come: times that never go back, one Exit, last,
+// at no earlier time than anything before it.
+class GatePromise : public MachineObserver {
+ public:
+  void OnCall(const Machine& m, const CallRecord&) override { See(m.timeMs, "a call"); }
+  void OnScreenChanged(const Machine& m) override { See(m.timeMs, "a screen change"); }
+  void OnAdvance(const Machine&, int64_t from, int32_t, AdvanceKind) override { See(from, "an advance"); }
+  void OnScene(const Machine& m, int, std::string_view) override { See(m.timeMs, "a scene"); }
+  void OnExit(const Machine& m, int) override {
+    See(m.timeMs, "the exit");
+    ++exits;
+    exitMs = m.timeMs;
+  }
+  void See(int64_t t, const char* what) {
+    if (exits > 0 && broken.empty()) broken = std::string(what) + " after the exit";
+    if (t < latest && broken.empty()) broken = std::string(what) + " at " + std::to_string(t) + " after " + std::to_string(latest);
+    latest = std::max(latest, t);
+  }
+  int64_t latest = -1;
+  int64_t exitMs = -1;
+  int exits = 0;
+  std::string broken;
+};
+
+// Scenes of uneven lengths, long pauses and cursor glides: room for keys to land anywhere.
+int UnevenScenes() {
+  for (int scene = 1; scene <= 5; ++scene) {
+    MarkScene(scene, "Scene");
+    DrawLine(0, 0, static_cast<int16_t>(scene * 10), 10);
+    Pause(300 * scene + 200);
+    for (int i = 0; i < 3 + scene; ++i) {
+      DrawLine(0, static_cast<int16_t>(i), 40, static_cast<int16_t>(scene));
+      CursorDelay(60);
+    }
+    Pause(1500);
+  }
+  return 0;
+}
+void ResetUnevenScenes() {}
+const ProgramInfo kUnevenScenes{"test", "uneven scenes", &UnevenScenes, &ResetUnevenScenes, nullptr};
+
+// A random key script (as --keys reads it) from a seed: moves, seeks, speed changes, pauses,
+// waits of up to 4 s, and now and then a quit.
+std::string RandomKeys(uint32_t seed) {
+  uint32_t x = seed * 2654435761u + 12345u;
+  auto next = [&](uint32_t n) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x % n;
+  };
+  static const char* const kWords[] = {"right", "left", "home", "end", "n", "p", "pagedown", "pageup", "space",
+                                       "plus", "minus", "0", "h", "q", "escape"};
+  std::string text;
+  const uint32_t count = 1 + next(8);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!text.empty()) text += ' ';
+    const uint32_t pick = next(24);
+    if (pick < 9) {
+      text += "wait:" + std::to_string(next(4000));
+    } else {
+      const uint32_t word = next(std::size(kWords));
+      // A quit is rare, so most scripts get to their end.
+      text += (word >= 13 && next(3) != 0) ? "right" : kWords[word];
+    }
+  }
+  return text;
+}
+
+class PlayerKeyFuzz : public PlayerTest {
+ protected:
+  // Plays the stand-in with the keys, into the gate's promise and a real GIF recording; returns
+  // what broke the promise ("" when it held).
+  std::string PlayKeys(const std::string& keys, int64_t startMs, bool windowed) {
+    starts = 0;
+    ResetMachine();
+    ClearStopRequest();
+    OutputGate gate;
+    GatePromise promise;
+    MemorySink gif;
+    Recorder recorder;
+    recorder.Start(std::make_unique<GifEncoder>(&gif, 64, 48), kGifMinFrame, 1.0);  // small: only the times count
+    gate.Add(&promise);
+    gate.Add(&recorder);
+    Settings s = settings;
+    s.startAt = startMs > 0 ? StartPoint{0, startMs, true} : StartPoint{};
+    std::vector<KeyStep> steps;
+    std::string error;
+    if (!ParseKeyScript(keys, steps, error)) return "the script does not parse: " + error;
+    FakeClock fakeClock;
+    FakePresenter p(fakeClock);
+    if (windowed) {
+      // The same words typed by a person, at times of their own; a wait is a gap between keys.
+      int64_t at = 0;
+      for (const KeyStep& step : steps) {
+        at += step.IsWait() ? step.waitMs : 40;
+        if (!step.IsWait()) p.Press(milliseconds(at), step.key);
+      }
+      p.Press(milliseconds(at + 60000), CharKey('q'));  // a pause left on ends here
+    } else {
+      s.keys = steps;
+    }
+    RegisterLinkedDriver(LinkedDriver::EgaVga);
+    int code = -1;
+    {
+      Player player(kUnevenScenes, s, windowed ? &p : nullptr, windowed ? &fakeClock : nullptr);
+      try {
+        player.Play(gate);
+      } catch (const TestEnded& e) {
+        code = e.code;
+      }
+    }
+    if (code != 0 && code != kExitBadUsage) return "exit code " + std::to_string(code);
+    if (!promise.broken.empty()) return promise.broken;
+    if (promise.exits != 1) return std::to_string(promise.exits) + " exits";
+    // The recording lasts from the start to the Exit (a GIF counts in hundredths).
+    const int64_t length = std::max<int64_t>(promise.exitMs - std::max<int64_t>(startMs, 0), 20);
+    GifReading reading;
+    std::string gifError;
+    if (!ReadGif(gif.bytes, reading, gifError)) return "the recording cannot be read: " + gifError;
+    const int64_t recorded = static_cast<int64_t>(reading.TotalDelay()) * 10;
+    if (std::llabs(recorded - length) > 10) {
+      return "the recording lasts " + std::to_string(recorded) + " ms, the outputs " + std::to_string(length);
+    }
+    return "";
+  }
+};
+
+// Random key scripts, headless and against the fake presenter, from random start points: the
+// gate's promise holds for each (bounded: a few hundred short runs, no wall-clock waits).
+TEST_F(PlayerKeyFuzz, RandomKeyScriptsKeepTheGatesPromise) {
+  const int64_t kStarts[] = {0, 0, 2500, 4180, 9000};
+  for (uint32_t seed = 0; seed < 200; ++seed) {
+    const std::string keys = RandomKeys(seed);
+    const int64_t start = kStarts[seed % std::size(kStarts)];
+    for (bool windowed : {false, true}) {
+      const std::string broken = PlayKeys(keys, start, windowed);
+      EXPECT_EQ(broken, "") << (windowed ? "windowed" : "headless") << " --start-at " << start << "ms --keys \""
+                            << keys << "\"";
+    }
+  }
+}
+
+// Keys after a seek back come where the seek landed; a key due after the script's end is
+// reported (exit 2), not dropped.
+TEST_F(PlayerTest, HeadlessKeysAfterASeekBackAndAfterTheEnd) {
+  struct Case {
+    const char* keys;
+    int code;
+    int64_t exitMs;
+    const char* screenshot;  // "" for none
+  } cases[] = {
+      {"wait:4500 home s", 0, 5500, "test-ega-0ms.png"},
+      {"wait:4700 s", 0, 5500, "test-ega-4700ms.png"},   // within the last pause
+      {"end wait:1 s", 0, 5500, "test-ega-4501ms.png"},
+      {"right home q", 0, 2000, ""},                     // the outputs had got to 2000
+      {"wait:6000 s", kExitBadUsage, 5500, ""},           // after the end: not typed
+  };
+  for (const Case& c : cases) {
+    ResetMachine();  // nothing of the run before stays attached
+    ResetOutputFaults();
+    ClearStopRequest();
+    outputs = OutputLog{};
+    gate = OutputGate{};
+    gate.Add(&outputs);
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(c.keys, settings.keys, error)) << error;
+    EXPECT_EQ(Play(nullptr), c.code) << c.keys;
+    EXPECT_EQ(outputs.exitTime, c.exitMs) << c.keys;
+    if (*c.screenshot) {
+      EXPECT_TRUE(std::filesystem::exists(shots / c.screenshot)) << c.keys;
+    }
+    for (const auto& f : std::filesystem::directory_iterator(shots)) std::filesystem::remove(f.path());
+  }
+}
+
+// The faults such scripts found, kept as cases: a quit after a seek back, keys after a seek
+// back, a key due within the last pause.
+TEST_F(PlayerKeyFuzz, KnownScriptsKeepTheGatesPromise) {
+  for (const char* keys : {"right home q", "wait:3000 right home q", "end home wait:10 q", "wait:10000 end", "end wait:1 q"}) {
+    for (bool windowed : {false, true}) {
+      EXPECT_EQ(PlayKeys(keys, 0, windowed), "") << (windowed ? "windowed" : "headless") << " --keys \"" << keys << "\"";
+    }
+  }
 }
 
 // An explorer that keeps every key it is given, until the run ends.
@@ -522,7 +715,7 @@ TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
        [&](const Run& r) {
          size_t pictures = 0;
          for (const auto& f : std::filesystem::directory_iterator(r.dir)) pictures += f.path().extension() == ".png";
-         EXPECT_EQ(pictures, 1u) << "one PNG in the current directory";
+         EXPECT_EQ(pictures, 1u) << "one PNG in the screenshot folder";
        }},
       {PlayerCommand::ToggleFullscreen, [&](const Run& r) { EXPECT_EQ(r.p.fullscreenToggles, 1); }},
       {PlayerCommand::ToggleHelp,
@@ -538,7 +731,6 @@ TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
          EXPECT_EQ(r.p.script.size(), 1u) << "ended before the window was closed";
        }},
   };
-  const auto cwd = std::filesystem::current_path();
   size_t checked = 0;
   for (const PlayerKey& entry : kPlayerKeys) {
     const KeyHelpLine help{KeyListLabel(entry.keys, kMaxKeysPerEntry), entry.action};
@@ -559,7 +751,7 @@ TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
         const auto dir = std::filesystem::temp_directory_path() / ("player-help-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        settings.screenshotDir = dir.string();
         ResetMachine();
         ClearStopRequest();
         ResetExploreInput();
@@ -580,7 +772,6 @@ TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
         } catch (const TestEnded& e) {
           code = e.code;
         }
-        std::filesystem::current_path(cwd);
         if (exploring && !entry.exploring) {
           std::vector<KeyPress> given;
           if (c->before.key != Key::None) given.push_back(c->before);

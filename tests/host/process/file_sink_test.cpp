@@ -230,6 +230,25 @@ TEST(FileSink, WritesThroughASymbolicLink) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.jsonl", "real"}));
 }
 
+// A link to a file not made yet (a dangling link) is written through as well: the new file gets
+// the name the link points at, hop by hop and relative to each link's folder, and the links stay.
+TEST(FileSink, WritesThroughADanglingLink) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_directory(dir / "links");
+  std::filesystem::create_symlink("../real/trace.jsonl", dir / "links/first");
+  std::filesystem::create_symlink("links/first", dir / "second.jsonl");
+  FileSink sink;
+  std::string error;
+  ASSERT_TRUE(sink.Open(dir / "second.jsonl", error)) << error;
+  sink.Write("new", 3);
+  ASSERT_TRUE(sink.Commit(error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "second.jsonl"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "links/first"));
+  EXPECT_EQ(ReadWholeFile(dir / "real/trace.jsonl"), "new");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"links", "real", "second.jsonl"}));
+}
+
 // A link that names a descriptor's deleted file (/dev/stdout redirected into a file that an
 // earlier run renamed over) cannot be resolved to a name: the file is written through the link,
 // and the link itself is never replaced.

@@ -1,12 +1,13 @@
 #include "host/outputs/recording/gif_encoder.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/runtime.h"
-#include "host/gif_decode.h"
 #include "host/outputs/recording/recorder.h"
+#include "host/outputs/recording/recording_checks.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ class GifRecording : public ::testing::Test {
     recorder.Start(std::make_unique<GifEncoder>(&sink, W, H), kGifMinFrame, speed);
     AttachObserver(&recorder);
   }
-  DecodedGif Finish() {
+  GifReading Finish() {
     NotifyExit(0);
     DetachObserver(&recorder);
     EXPECT_EQ(recorder.Failure(), "");
@@ -45,7 +46,7 @@ TEST_F(GifRecording, OneFramePerChangeWithOnlyTheChangedRectangle) {
   Pause(500);  // nothing new: the same frame goes on
   const std::vector<uint32_t> second = ScreenOnCanvas(W, H);
   SetTextScreen(2);
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
 
   ASSERT_EQ(gif.width, 640);
   ASSERT_EQ(gif.height, 480);
@@ -103,12 +104,12 @@ TEST(GifCursorStep, CostsLittleAndShowsTheScreenExactly) {
     NotifyExit(0);
     DetachObserver(&recorder);
     ASSERT_EQ(recorder.Failure(), "");
-    DecodedGif gif = DecodeGif(sink.bytes);
+    GifReading gif = DecodeGif(sink.bytes);
 
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.frames[0].transparent, NO_TRANSPARENT_COLOR) << "nothing under the first frame";
     EXPECT_TRUE(gif.frames[0].canvas == before);
-    const DecodedFrame& step = gif.frames[1];
+    const GifFrame& step = gif.frames[1];
     EXPECT_GT(int64_t{step.rect.w} * step.rect.h, int64_t{canvas.w} * canvas.h / 2) << "box and readout";
     EXPECT_TRUE(step.canvas == moved);
 
@@ -143,13 +144,13 @@ TEST_F(GifRecording, ShortStepsMergeIntoFramesOfTwentyMilliseconds) {
     shown.push_back(ScreenOnCanvas(W, H));
     AdvanceTimeline(15, AdvanceKind::CursorDelay);
   }
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
 
   EXPECT_EQ(gif.TotalDelay(), 150);
   EXPECT_GE(gif.frames.size(), 70u);
   EXPECT_LE(gif.frames.size(), 76u);
   for (size_t i = 0; i < gif.frames.size(); ++i) {
-    const DecodedFrame& f = gif.frames[i];
+    const GifFrame& f = gif.frames[i];
     EXPECT_GE(f.delay, 2) << "frame " << i;
     if (i + 1 == gif.frames.size()) break;  // the last one is the final screen
     // Frame starts fall on whole hundredths here (multiples of 20 ms, or of 15 ms after a pause).
@@ -166,7 +167,7 @@ TEST_F(GifRecording, DelaysRoundTheRunningTotal) {
     DrawLine(static_cast<int16_t>(i), 0, static_cast<int16_t>(i), 0);
     Pause(33);
   }
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
   ASSERT_EQ(gif.frames.size(), 300u);
   EXPECT_EQ(gif.TotalDelay(), 990) << "rounding each delay alone would drift to 900";
   for (const auto& f : gif.frames) {
@@ -200,7 +201,7 @@ TEST_F(GifRecording, ModeAndPaletteChangesShowExactly) {
   DrawLine(5, 5, 6, 6);
   Pause(300);
   screens.push_back(ScreenOnCanvas(W, H));
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
 
   ASSERT_EQ(gif.frames.size(), 4u) << "the last screen is also the final one";
   for (size_t i = 0; i < screens.size(); ++i) EXPECT_TRUE(gif.frames[i].canvas == screens[i]) << "frame " << i;
@@ -216,7 +217,7 @@ TEST_F(GifRecording, HerculesCanvasIsScaledByTheRecordScale) {
   DrawLine(0, 0, 719, 347);
   Pause(100);
   const std::vector<uint32_t> picture = ScreenOnCanvas(1440, 1080);
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
   ASSERT_EQ(gif.width, 1440);
   ASSERT_EQ(gif.height, 1080);
   ASSERT_GE(gif.frames.size(), 1u);
@@ -229,7 +230,7 @@ TEST_F(GifRecording, ARunShorterThanAFrameStillHasAValidDelay) {
   SetDrawColour(15);
   DrawLine(0, 0, 5, 5);
   Pause(5);
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
   ASSERT_EQ(gif.frames.size(), 1u);
   EXPECT_EQ(gif.frames[0].delay, 2);
   EXPECT_TRUE(gif.frames[0].canvas == ScreenOnCanvas(W, H));
@@ -245,7 +246,7 @@ TEST_F(GifRecording, AVeryLongPauseKeepsItsLength) {
   DrawLine(10, 0, 15, 5);
   Pause(1000);  // 100 s
   const std::vector<uint32_t> last = ScreenOnCanvas(W, H);
-  DecodedGif gif = Finish();
+  GifReading gif = Finish();
   EXPECT_EQ(gif.TotalDelay(), 90000);
   for (const auto& f : gif.frames) EXPECT_LE(f.delay, 65535);
   EXPECT_TRUE(gif.frames.back().canvas == last);

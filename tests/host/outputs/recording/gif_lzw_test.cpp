@@ -1,25 +1,14 @@
 #include "host/outputs/recording/gif_lzw.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
+#include <string>
+#include <vector>
+
+#include "support/gif_reading.h"
 
 namespace {
-
-struct Reader {
-  const std::string* bytes;
-  size_t at = 0;
-};
-
-int ReadFromString(GifFileType* gif, GifByteType* out, int length) {
-  auto* r = static_cast<Reader*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(length), r->bytes->size() - r->at);
-  std::memcpy(out, r->bytes->data() + r->at, n);
-  r->at += n;
-  return static_cast<int>(n);
-}
 
 // Wraps coded data into a one-image GIF and decodes it with giflib, a decoder of its own.
 std::vector<uint8_t> DecodeWithGiflib(const std::string& data, int minCodeSize, int width, int height) {
@@ -48,20 +37,17 @@ std::vector<uint8_t> DecodeWithGiflib(const std::string& data, int minCodeSize, 
   }
   gif.push_back(0);
   gif.push_back(0x3B);
-  Reader reader{&gif};
-  int err = 0;
-  GifFileType* file = DGifOpen(&reader, &ReadFromString, &err);
-  EXPECT_NE(file, nullptr) << GifErrorString(err);
-  if (!file) return {};
-  std::vector<uint8_t> pixels;
-  if (DGifSlurp(file) == GIF_OK && file->ImageCount == 1) {
-    const SavedImage& img = file->SavedImages[0];
-    pixels.assign(img.RasterBits, img.RasterBits + static_cast<size_t>(width) * height);
-  } else {
-    ADD_FAILURE() << "giflib: " << GifErrorString(file->Error);
+  GifReading read;
+  std::string error;
+  if (!ReadGif(gif, read, error)) {
+    ADD_FAILURE() << error;
+    return {};
   }
-  DGifCloseFile(file, &err);
-  return pixels;
+  if (read.frames.size() != 1) {
+    ADD_FAILURE() << read.frames.size() << " images";
+    return {};
+  }
+  return read.frames[0].indices;
 }
 
 // Every kind of input decodes to itself: long runs (each step of the one-symbol chain), runs

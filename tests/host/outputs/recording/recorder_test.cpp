@@ -7,9 +7,9 @@
 
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/runtime.h"
-#include "host/gif_decode.h"
 #include "host/host_test_files.h"
 #include "host/outputs/recording/gif_encoder.h"
+#include "host/outputs/recording/recording_checks.h"
 #include "host/process/output_faults.h"
 #include "host/process/signals.h"
 #include "support/test_support.h"
@@ -125,10 +125,33 @@ TEST(Recorder, TheSpeedDividesTheRecordingsLength) {
     Pause(2000);
     NotifyExit(0);
     DetachObserver(&recorder);
-    DecodedGif gif = DecodeGif(sink.bytes);
+    GifReading gif = DecodeGif(sink.bytes);
     ASSERT_EQ(gif.frames.size(), 2u);
     EXPECT_EQ(gif.frames[0].delay, static_cast<int>(400 / speed)) << speed;
     EXPECT_EQ(gif.TotalDelay(), static_cast<int>(600 / speed)) << speed;
+  }
+}
+
+// A recording from a start point begins there: the first screen it sees (at 21 500, the rest of a
+// pause that began earlier) lasts until the next change, not from the timeline's 0 on.
+TEST(Recorder, ARecordingFromAStartPointBeginsThere) {
+  for (double speed : {1.0, 10.0}) {
+    OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
+    MemorySink sink;
+    Recorder recorder;
+    recorder.Start(std::make_unique<GifEncoder>(&sink, 640, 480), kGifMinFrame, speed);
+    machine.timeMs = 21500;
+    recorder.OnAdvance(machine, 21500, 2500, AdvanceKind::Resumed);
+    machine.timeMs = 24000;
+    SetDrawColour(15);
+    DrawLine(0, 10, 100, 10);
+    recorder.OnAdvance(machine, 24000, 1000, AdvanceKind::Pause);
+    machine.timeMs = 25000;
+    recorder.OnExit(machine, 0);
+    GifReading gif = DecodeGif(sink.bytes);
+    ASSERT_EQ(gif.frames.size(), 2u) << speed;
+    EXPECT_EQ(gif.frames[0].delay, static_cast<int>(250 / speed)) << speed;
+    EXPECT_EQ(gif.TotalDelay(), static_cast<int>(350 / speed)) << speed;
   }
 }
 
@@ -176,7 +199,7 @@ TEST(Recorder, AnInterruptedRunLeavesAValidRecording) {
       },
       ::testing::ExitedWithCode(130), "");
   ASSERT_TRUE(std::filesystem::exists(path));
-  DecodedGif gif = DecodeGif(ReadWholeFile(path));
+  GifReading gif = DecodeGif(ReadWholeFile(path));
   ASSERT_EQ(gif.frames.size(), 2u);
   EXPECT_EQ(gif.TotalDelay(), 100) << "what was shown until the stop: the first pause";
   // The last frame is the screen at the stop, with both diagonals and without the later line.

@@ -119,10 +119,13 @@ TEST(MakeBlockFrame, SymbolsAndColoursOfACell) {
       {BlockShape::Sextant, {"01", "10", "10"}, {U'\U0001FB14', kRed, 0}},  // mask 22, after the left half
       {BlockShape::Sextant, {"11", "01", "01"}, {U'\U0001FB28', kRed, 0}},  // mask 43, after the right half
       {BlockShape::Sextant, {"01", "11", "11"}, {U'\U0001FB3B', kRed, 0}},  // mask 62, the last sextant
+      {BlockShape::Space, {"2"}, {U' ', kGreen, kGreen}},  // no symbol: the colour is the background
+      {BlockShape::Space, {"0"}, {U' ', 0, 0}},
   };
   for (const Case& c : cases) {
     BlockCell got = CellOf(c.samples, c.shape);
-    std::string where = c.samples[0] + "/" + c.samples[1];
+    std::string where;
+    for (const std::string& row : c.samples) where += row + "/";
     EXPECT_EQ(static_cast<uint32_t>(got.glyph), static_cast<uint32_t>(c.expected.glyph)) << where;
     EXPECT_EQ(got.fg, c.expected.fg) << where;
     EXPECT_EQ(got.bg, c.expected.bg) << where;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,23 @@ Picture Screenshot() {
   return p;
 }
 
+// LC_ALL for the life of a test, as the person's shell would set it.
+struct LocaleForTest {
+  explicit LocaleForTest(const char* all) {
+    if (const char* v = std::getenv("LC_ALL")) saved = v, wasSet = true;
+    setenv("LC_ALL", all, 1);
+  }
+  ~LocaleForTest() {
+    if (wasSet) {
+      setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+  std::string saved;
+  bool wasSet = false;
+};
+
 // An 80 x 30 terminal of 2:1 cells holds the 4:3 picture exactly: the EGA screen's 350 rows
 // fall on 30 rows of cells, 60 rows of quadrant samples.
 class TerminalPresenterTest : public ::testing::Test {
@@ -45,6 +63,7 @@ class TerminalPresenterTest : public ::testing::Test {
     OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
   }
   void TearDown() override { ResetMachine(); }
+  LocaleForTest utf8{"C.UTF-8"};  // a terminal that takes the block symbols, whatever the tests' locale
   Pty pty{80, 30};
   TerminalScreen screen{80, 30};
   SteadyPlayerClock clock;
@@ -127,6 +146,55 @@ TEST_F(TerminalPresenterTest, StatusAndHelpAreShownOverAndBesideThePicture) {
   big.Feed(tall.ReadAll());
   EXPECT_GE(big.written, 80 * 30) << "the picture is sent whole again";
   p.Close();
+}
+
+// In a locale whose character set is not UTF-8 every byte sent is ASCII: the picture is coloured
+// spaces, cell for cell where the block symbols would be lit, and the status reads in ASCII. A
+// UTF-8 locale keeps the block symbols and the status as it is.
+TEST_F(TerminalPresenterTest, OutsideAUtf8LocaleEverythingSentIsAscii) {
+  SetDrawColour(15);
+  DrawLine(0, 0, 639, 0);
+  DrawLine(0, 349, 639, 349);
+  DrawLine(320, 0, 320, 349);
+  PlayerStatus status;
+  status.text = "test \u00b7 EGA 640\u00d7350 \u00b7 \u00d72";
+  for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const LocaleForTest env(locale);
+    const bool utf8 = std::string(locale) == "C.UTF-8";
+    Pty tall(80, 32);
+    tall.MakeRaw();
+    TerminalScreen big(80, 32);
+    TerminalPresenter p(TerminalChoice::Blocks, nullptr, {tall.slave, -1, false});
+    std::string error;
+    ASSERT_TRUE(p.Open(kSettings, error)) << error;
+    p.Show(Screenshot(), {});
+    p.SetStatus(status);
+    const std::string sent = tall.ReadAll();
+    big.Feed(sent);
+    p.Close();
+    bool ascii = true;
+    for (unsigned char c : sent) ascii = ascii && c < 0x80;
+    EXPECT_EQ(ascii, !utf8);
+    EXPECT_EQ(big.title, utf8 ? status.text : "test - EGA 640x350 - x2");
+    // The 350 rows fall on rows 1 to 30 of cells (the status below them): the top and bottom
+    // lines and the middle column.
+    for (int c = 0; c < 80; ++c) {
+      ASSERT_TRUE(Lit(big.At(c, 1))) << c;
+      ASSERT_TRUE(Lit(big.At(c, 30))) << c;
+      ASSERT_EQ(Lit(big.At(c, 16)), c == 40) << c;
+      if (!utf8) {
+        ASSERT_EQ(big.At(c, 1).glyph, U' ') << c;
+      }
+    }
+    std::string bottom;
+    for (int c = 0; c < 24; ++c) bottom += static_cast<char>(big.At(c, 31).glyph & 0x7F);
+    if (utf8) {
+      EXPECT_EQ(big.At(10, 1).glyph, U'\u2580');
+    } else {
+      EXPECT_EQ(bottom, "test - EGA 640x350 - x2 ");
+    }
+  }
 }
 
 // Keys come back in the shared vocabulary: an arrow's sequence, a lone Escape, characters.
