@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -23,13 +24,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Each operation is one double operation on the operands in the order the parser hands them
-// over (left, then right); each function is the C library's.
-double Add(double a, double b) { return a + b; }
-double Subtract(double a, double b) { return a - b; }
-double Multiply(double a, double b) { return a * b; }
-double Divide(double a, double b) { return a / b; }
-double Power(double a, double b) { return std::pow(a, b); }
+// The signs, as functions of the operand; each function is the C library's.
 double Negate(double a) { return -a; }
 double Identity(double a) { return a; }
 
@@ -162,16 +157,14 @@ void DefineLanguage(FormulaCode& code, FormulaParameters parameters) {
   p.ClearOprt();
   p.ClearInfixOprt();
   p.ClearPostfixOprt();
-  p.EnableBuiltInOprt(false);
-  // The optimiser would fold and reorder (x*2*3 into x*6); with our own operators it has nothing
-  // to fold, but it stays off so that no later library version starts doing it.
+  // The library's own + - * / ^, evaluated inside its loop rather than called: each is the one
+  // double operation of its operands (^ is std::pow), with the usual precedence, ^ to the
+  // right. Its other operators (comparisons, && ||, assignment, ?:) cannot be reached: their
+  // characters are refused before the library sees the text.
+  p.EnableBuiltInOprt(true);
+  // The optimiser would fold and reorder (x*2*3 into x*6, x^2 into x*x): off.
   p.EnableOptimizer(false);
   constexpr bool kNoFolding = false;
-  p.DefineOprt("+", Add, mu::prADD_SUB, mu::oaLEFT, kNoFolding);
-  p.DefineOprt("-", Subtract, mu::prADD_SUB, mu::oaLEFT, kNoFolding);
-  p.DefineOprt("*", Multiply, mu::prMUL_DIV, mu::oaLEFT, kNoFolding);
-  p.DefineOprt("/", Divide, mu::prMUL_DIV, mu::oaLEFT, kNoFolding);
-  p.DefineOprt("^", Power, mu::prPOW, mu::oaRIGHT, kNoFolding);
   p.DefineInfixOprt("-", Negate, mu::prINFIX, kNoFolding);
   p.DefineInfixOprt("+", Identity, mu::prINFIX, kNoFolding);
   for (const NamedFunction& f : kFunctions) p.DefineFun(f.name, f.function, kNoFolding);
@@ -255,12 +248,67 @@ FormulaCode* EngineCompile(const char* text, size_t length, FormulaParameters pa
   }
 }
 
+#if defined(__x86_64__)
+// The traps held around one evaluation, as feholdexcept and fesetenv would, but switching only
+// what has to change: those save and reload the whole x87 state, four times the cost of the
+// evaluation itself. Every SSE trap is masked, and the SSE register comes back whole, so the
+// flags raised inside are dropped. The x87 unit (which the C library's functions do not use
+// here) gets its traps masked only when the program has armed any, and its flags back as they
+// were only when the evaluation raised any.
+struct HeldTraps {
+  unsigned sse;
+  uint16_t x87Control;
+  uint16_t x87Status;
+};
+
+inline HeldTraps HoldTraps() {
+  HeldTraps h;
+  asm volatile("stmxcsr %0" : "=m"(h.sse));
+  asm volatile("fnstcw %0" : "=m"(h.x87Control));
+  asm volatile("fnstsw %0" : "=m"(h.x87Status));
+  const unsigned masked = h.sse | 0x1F80u;
+  asm volatile("ldmxcsr %0" : : "m"(masked));
+  if ((h.x87Control & 0x3F) != 0x3F) {
+    const uint16_t x87Masked = h.x87Control | 0x3F;
+    asm volatile("fldcw %0" : : "m"(x87Masked));
+  }
+  return h;
+}
+
+inline void ReleaseTraps(const HeldTraps& h) {
+  uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  if ((status ^ h.x87Status) & 0xBF) {
+    // The x87 environment: control, status and tag words first, 28 bytes in all.
+    uint16_t env[14];
+    asm volatile("fnstenv %0" : "=m"(env));
+    env[0] = h.x87Control;
+    env[2] = static_cast<uint16_t>((env[2] & ~0xBFu) | (h.x87Status & 0xBFu));
+    asm volatile("fldenv %0" : : "m"(env));
+  } else if ((h.x87Control & 0x3F) != 0x3F) {
+    asm volatile("fldcw %0" : : "m"(h.x87Control));
+  }
+  asm volatile("ldmxcsr %0" : : "m"(h.sse));
+}
+#else
+struct HeldTraps {
+  std::fenv_t env;
+};
+
+inline HeldTraps HoldTraps() {
+  HeldTraps h;
+  std::feholdexcept(&h.env);
+  return h;
+}
+
+inline void ReleaseTraps(const HeldTraps& h) { std::fesetenv(&h.env); }
+#endif
+
 double EngineEvaluate(FormulaCode* code, double x, double y) {
   if (!code) return kNaN;
   // Held, not merely masked: the flags raised inside are dropped with the environment, so they
   // neither fire when the traps come back nor show up as the program's own.
-  std::fenv_t held;
-  std::feholdexcept(&held);
+  const HeldTraps held = HoldTraps();
   code->a = x;
   code->b = y;
   double value = kNaN;
@@ -271,7 +319,7 @@ double EngineEvaluate(FormulaCode* code, double x, double y) {
   }
   // Tested before the traps return: an ordered comparison with NaN is an invalid operation.
   if (!std::isfinite(value) || std::fabs(value) > kFormulaValueLimit) value = kNaN;
-  std::fesetenv(&held);
+  ReleaseTraps(held);
   return value;
 }
 

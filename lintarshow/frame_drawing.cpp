@@ -15,6 +15,9 @@ namespace {
 constexpr int16_t kBorderColour = 15;
 constexpr int16_t kCgaAxesColour = 3;
 constexpr int16_t kAxesColour = 7;
+
+bool OppositeSigns(double a, double b) { return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0); }
+
 }  // namespace
 
 void DrawFrame(const PlotFrame& frame) {
@@ -50,7 +53,9 @@ void DrawAxes(const PlotFrame& frame) {
 
   // Each axis is dashed across the whole screen; the last dash may run past the edge and is
   // clipped by the line drawing.
-  if (frame.yTop * far.y < 0.0) {
+  // An axis is drawn where the window's edges lie on both sides of 0; asked by the signs, not by
+  // the product, which underflows to 0 for a window of 1e-200.
+  if (OppositeSigns(frame.yTop, far.y)) {
     const int16_t row = Round16(frame.yTop * frame.yScale);
     // The 320-column screen gets shorter dashes so that it shows as many as the wide screens.
     const int16_t dash = colourMode && cga ? 8 : 16;
@@ -62,7 +67,7 @@ void DrawAxes(const PlotFrame& frame) {
     } while (!(pos > maxX));
   }
 
-  if (frame.xLeft * far.x < 0.0) {
+  if (OppositeSigns(frame.xLeft, far.x)) {
     const int16_t column = Round16(-(frame.xLeft * frame.xScale));
     int16_t pos = 0;
     do {

@@ -122,6 +122,23 @@ TEST(DrawAxes, AnAxisOnTheWindowEdgeOrOutsideItIsNotDrawn) {
   }
 }
 
+// A window of 2e-200 around 0 (your own curve x = 1e-200 t): both axes as on any centred window.
+TEST(DrawAxes, ATinyWindowAroundZeroStillHasItsAxes) {
+  StartCurveDemo(InstalledAdapter::Ega);
+  PlotFrame f = CentredFrame();
+  f.xLeft = -1e-200;
+  f.yTop = 1e-200;
+  f.xScale = adapterProfile.maxX / 2e-200;
+  f.yScale = adapterProfile.maxY / 2e-200;
+  CallLog log;
+  DrawAxes(f);
+  size_t horizontal = 0;
+  size_t vertical = 0;
+  for (const Line& l : DrawnLines(log)) (l[1] == l[3] ? horizontal : vertical)++;
+  EXPECT_EQ(horizontal, 27u);
+  EXPECT_EQ(vertical, 30u);
+}
+
 class TraceTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,13 @@ std::vector<std::string> TableCodes() {
 TEST(ExitCodes, TheManualListsTheCodesOfTheTable) {
   std::ifstream in(DEMO_SOURCE_DIR "/docs/exit-codes.md");
   ASSERT_TRUE(in) << "docs/exit-codes.md";
-  const std::regex row(R"(^\| (\d+) \|)");
+  // The table's rows begin "| CODE |".
   std::vector<std::string> manual;
   for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, row)) manual.push_back(m[1]);
+    if (line.rfind("| ", 0) != 0) continue;
+    const size_t end = line.find(" |", 2);
+    const std::string cell = line.substr(2, end == std::string::npos ? 0 : end - 2);
+    if (!cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos) manual.push_back(cell);
   }
   EXPECT_EQ(manual, TableCodes());
 }

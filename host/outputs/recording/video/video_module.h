@@ -6,7 +6,8 @@
 //   const VideoModule* module = OpenModuleTable<VideoModule>(kVideoModule, error);
 //   VideoStreamSettings s{VideoFormat::Mp4, 1440, 1080};
 //   std::unique_ptr<VideoStream> video(module->open(&s, &error));
-//   video->Add(rgb, startUs, error);  ...  video->Finish(endUs, &sink, error);
+//   VideoFrame f{indices, palette, paletteSize, changed, startUs};
+//   video->Add(f, error);  ...  video->Finish(endUs, &sink, error);
 //
 // The table and the stream, one line each:
 //   abi     the version of this table (kVideoModuleAbi), read by OpenModule
@@ -23,8 +24,11 @@
 // No entry may throw (the host's C++ run-time cannot catch what the module's throws: memory
 // running out is a failed call), write into a sink before Finish, or reach any state of the run.
 //
-// Frames are whole pictures of width x height pixels as 0x00RRGGBB, row by row, each shown from
-// its start (microseconds from 0, rising) until the next one's, the last until Finish's end. The
+// Frames are whole pictures of width x height palette indices, row by row, with their palette
+// (0x00RRGGBB), each shown from its start (microseconds from 0, rising) until the next one's, the
+// last until Finish's end. Each frame names the rectangle outside which its indices are those of
+// the frame before (the whole picture for the first): the stream converts only what changed, as
+// a screen of flat colours mostly changes in a small box. The
 // stream keeps the encoded file in memory and writes it into the sink only when it is complete
 // (the MP4 index goes before the pictures, so that playback starts at once). Errors are one line
 // without the file's name. Both sides are built together: the version number only guards against
@@ -39,7 +43,7 @@
 
 enum class VideoFormat { Mp4, WebM };
 
-inline constexpr int kVideoModuleAbi = 2;
+inline constexpr int kVideoModuleAbi = 3;
 inline constexpr const char* kVideoModuleFile = "video_stream.so";
 inline constexpr const char* kVideoModuleEntry = "tessolaverdine_video_module";
 inline constexpr ModuleName kVideoModule{kVideoModuleFile, kVideoModuleEntry, kVideoModuleAbi};
@@ -50,10 +54,26 @@ struct VideoStreamSettings {
   int height = 0;  // even
 };
 
+// A rectangle of the picture, in its pixels.
+struct VideoRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+
+struct VideoFrame {
+  const uint8_t* indices = nullptr;   // width x height
+  const uint32_t* palette = nullptr;  // every index of the picture is below paletteSize
+  int paletteSize = 0;                // 1 to 256
+  VideoRect changed;                  // empty when only the palette (or nothing) changed
+  int64_t start = 0;
+};
+
 class VideoStream {
  public:
   virtual ~VideoStream() = default;
-  virtual bool Add(const uint32_t* rgb, int64_t start, std::string& error) = 0;
+  virtual bool Add(const VideoFrame& frame, std::string& error) = 0;
   virtual bool Finish(int64_t end, ByteSink* sink, std::string& error) = 0;
 };
 

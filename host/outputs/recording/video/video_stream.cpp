@@ -11,19 +11,29 @@
 // rate), each packet with its duration so the last frame lasts until the end. The file is built
 // in memory and handed to the sink whole when complete, so a failure leaves nothing that looks
 // like a video; the MP4's second pass (moving the index) reads it back from there too. The
-// caller's thread converts each picture's colours (on several threads of the conversion's own);
-// a thread of the stream's own encodes it and writes the file while the next is converted.
+// caller's thread converts each picture's colours; a thread of the stream's own encodes it and
+// writes the file while the next is converted.
+//
+// Colours. A picture has at most a few palette colours, so each is converted once, into a table
+// (BT.709, limited range): a pixel's Y is its colour's, and the chroma of each 2 x 2 block is
+// the mean of its four pixels' (rounded once, from the table's exact values). Each buffer the
+// encoder is handed keeps the picture it held last, so only what changed since then is
+// converted again: for a moving cursor, a few blocks of the picture.
+//
+// Encoder settings, for screen content of flat colours: a fixed number of threads and a short
+// look-ahead (each thread and each frame ahead is a whole picture in memory, on any number of
+// cores), nothing that costs time and gains nothing on such pictures.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -37,8 +47,49 @@ extern "C" {
 
 namespace {
 
-// Threads of the colour conversion: a frame of 1440 x 1080 takes about 10 ms on one.
-constexpr int kConversionThreads = 8;
+// Threads of the encoder: more bring little on pictures that barely change, and each costs
+// memory of its own.
+constexpr int kEncoderThreads = 4;
+
+// Recent changes kept, to bring a buffer up to date; one older than that is converted whole.
+constexpr size_t kChangesKept = 8;
+
+// A palette colour in the video's colours: Y rounded, the chroma in 1/256.
+struct YuvColour {
+  uint8_t y = 16;
+  int32_t u = 128 << 8, v = 128 << 8;
+};
+
+YuvColour ToYuv(uint32_t rgb) {
+  const double r = ((rgb >> 16) & 0xff) / 255.0, g = ((rgb >> 8) & 0xff) / 255.0, b = (rgb & 0xff) / 255.0;
+  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const double cb = (b - y) / 1.8556, cr = (r - y) / 1.5748;
+  YuvColour c;
+  c.y = static_cast<uint8_t>(std::lround(16.0 + 219.0 * y));
+  c.u = static_cast<int32_t>(std::lround((128.0 + 224.0 * cb) * 256.0));
+  c.v = static_cast<int32_t>(std::lround((128.0 + 224.0 * cr) * 256.0));
+  return c;
+}
+
+uint8_t MeanChroma(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return static_cast<uint8_t>((a + b + c + d + 512) >> 10);
+}
+
+struct Rect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  void Include(const Rect& o) {
+    if (o.Empty()) return;
+    if (Empty()) {
+      *this = o;
+      return;
+    }
+    x0 = std::min(x0, o.x0);
+    y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1);
+    y1 = std::max(y1, o.y1);
+  }
+};
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -107,9 +158,7 @@ class FfmpegVideoStream : public VideoStream {
  public:
   ~FfmpegVideoStream() override {
     StopEncoding();
-    sws_freeContext(sws_);
-    av_frame_free(&source_);
-    for (AVFrame*& f : frames_) av_frame_free(&f);
+    for (Buffer& b : frames_) av_frame_free(&b.frame);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
     if (format_) {
@@ -156,7 +205,10 @@ class FfmpegVideoStream : public VideoStream {
     codec_->color_primaries = AVCOL_PRI_BT709;
     codec_->color_trc = AVCOL_TRC_BT709;
     codec_->gop_size = 600;  // a key frame at least every 600 frames, for seeking
-    codec_->thread_count = 0;
+    codec_->thread_count = kEncoderThreads;
+    // The most frames a second the recorder sends: the time base of milliseconds would
+    // otherwise count as a thousand, and the H.264 level with it.
+    codec_->framerate = {60, 1};
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (mp4) {
@@ -167,6 +219,15 @@ class FfmpegVideoStream : public VideoStream {
       // Frames in the order shown, so every frame's stored duration is its own and the file
       // needs no edit list: the length is exact in every player.
       codec_->max_b_frames = 0;
+      // The threads share each frame (slices) rather than each taking a frame of its own, and
+      // the look-ahead is two frames: memory stays a few pictures whatever the cores. The
+      // diamond search finds what there is to find in flat colours.
+      av_dict_set(&options, "x264-params", "sliced-threads=1:rc-lookahead=2:me=dia", 0);
+      // Level 4.1, which hardware players take, for the sizes it holds (the recordings at scale
+      // 1). Its frame rate limit there is 40 a second; the recorder's 60 come only in short
+      // bursts of a changing screen, at about 5 a second over a run.
+      const int macroblocks = ((width_ + 15) / 16) * ((height_ + 15) / 16);
+      if (macroblocks <= 8192) av_dict_set(&options, "level", "4.1", 0);
     } else {
       // Constant quality, at the speed of the real-time mode: these pictures are flat colours.
       av_dict_set(&options, "deadline", "realtime", 0);
@@ -175,7 +236,10 @@ class FfmpegVideoStream : public VideoStream {
       av_dict_set(&options, "tile-columns", "2", 0);
       av_dict_set(&options, "crf", "24", 0);
       av_dict_set(&options, "b", "0", 0);
-      codec_->thread_count = 8;
+      // Screen content: a quarter smaller at the same quality. No frames held back for
+      // look-ahead, which the real-time mode does not use.
+      av_dict_set(&options, "tune-content", "screen", 0);
+      av_dict_set(&options, "lag-in-frames", "0", 0);
     }
     ret = avcodec_open2(codec_, encoder, &options);
     av_dict_free(&options);
@@ -191,39 +255,19 @@ class FfmpegVideoStream : public VideoStream {
 
     packet_ = av_packet_alloc();
     if (!packet_) return Fail(error, "out of memory");
-    for (AVFrame*& f : frames_) {
-      f = av_frame_alloc();
-      if (!f || !GiveBuffer(f)) return Fail(error, "out of memory");
-      free_.push_back(f);
+    for (Buffer& b : frames_) {
+      b.frame = av_frame_alloc();
+      if (!b.frame || !GiveBuffer(b.frame)) return Fail(error, "out of memory");
+      free_.push_back(&b);
     }
-    // Same size in and out: only the colours are converted (chroma averaged over 2 x 2 pixels),
-    // in slices on several threads (the same result as on one: each slice is converted whole).
-    sws_ = sws_alloc_context();
-    if (!sws_) return Fail(error, "out of memory");
-    av_opt_set_int(sws_, "srcw", width_, 0);
-    av_opt_set_int(sws_, "srch", height_, 0);
-    av_opt_set_int(sws_, "dstw", width_, 0);
-    av_opt_set_int(sws_, "dsth", height_, 0);
-    av_opt_set_pixel_fmt(sws_, "src_format", AV_PIX_FMT_BGR0, 0);
-    av_opt_set_pixel_fmt(sws_, "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(sws_, "sws_flags", SWS_BILINEAR | SWS_ACCURATE_RND, 0);
-    av_opt_set_int(sws_, "threads", kConversionThreads, 0);
-    if (sws_init_context(sws_, nullptr, nullptr) < 0) return Fail(error, "cannot set up the colour conversion");
-    source_ = av_frame_alloc();
-    if (!source_) return Fail(error, "out of memory");
-    source_->format = AV_PIX_FMT_BGR0;
-    source_->width = width_;
-    source_->height = height_;
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(sws_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     return StartEncoding(error);
   }
 
   // The picture is converted here; the frame before it, whose length is now known, goes to the
   // encoding thread, so converting one frame and encoding the one before overlap.
-  bool Add(const uint32_t* rgb, int64_t start, std::string& error) override {
+  bool Add(const VideoFrame& frame, std::string& error) override {
     try {
-      return AddFrame(rgb, start, error);
+      return AddFrame(frame, error);
     } catch (...) {  // nothing leaves the module: the program's C++ run-time is not this one
       return Fail(error, "out of memory");
     }
@@ -238,28 +282,86 @@ class FfmpegVideoStream : public VideoStream {
   }
 
  private:
-  bool AddFrame(const uint32_t* rgb, int64_t start, std::string& error) {
-    const int64_t ms = (start + 500) / 1000;
-    AVFrame* frame = TakeFreeFrame();
-    if (!frame) return Fail(error, EncodingError());
-    // A frame the encoder still holds a reference to gets a buffer of its own.
-    if (!av_frame_is_writable(frame) && !GiveBuffer(frame)) {
-      ReturnFrame(frame);
-      return Fail(error, "out of memory");
+  bool AddFrame(const VideoFrame& in, std::string& error) {
+    if (!in.indices || !in.palette || in.paletteSize < 1 || in.paletteSize > 256) {
+      return Fail(error, "a frame without a picture");
     }
-    // The conversion only reads the picture it is handed.
-    source_->data[0] = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(rgb));
-    source_->linesize[0] = width_ * 4;
-    const int ret = sws_scale_frame(sws_, frame, source_);
-    source_->data[0] = nullptr;
-    if (ret < 0) {
-      ReturnFrame(frame);
-      return Fail(error, "cannot convert a frame's colours: " + AvError(ret));
+    const int64_t ms = (in.start + 500) / 1000;
+    NoteChange(in);
+    Buffer* buffer = TakeFreeFrame();
+    if (!buffer) return Fail(error, EncodingError());
+    // A buffer the encoder still holds a reference to gets one of its own, converted whole.
+    if (!av_frame_is_writable(buffer->frame)) {
+      if (!GiveBuffer(buffer->frame)) {
+        ReturnFrame(buffer);
+        return Fail(error, "out of memory");
+      }
+      buffer->version = -1;
     }
+    Convert(in.indices, StaleSince(buffer->version), buffer->frame);
+    buffer->version = version_;
     if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_});
-    frame_ = frame;
+    frame_ = buffer;
     pendingMs_ = ms;
     return true;
+  }
+
+  // Counts the frame as a new version of the picture and keeps what it changed, in whole
+  // chroma blocks; a new palette changes every pixel.
+  void NoteChange(const VideoFrame& in) {
+    ++version_;
+    Rect r{0, 0, width_, height_};
+    const bool samePalette = version_ > 1 && paletteSize_ == in.paletteSize &&
+                             std::equal(in.palette, in.palette + in.paletteSize, palette_);
+    if (!samePalette) {
+      std::copy(in.palette, in.palette + in.paletteSize, palette_);
+      paletteSize_ = in.paletteSize;
+      for (int k = 0; k < 256; ++k) table_[k] = ToYuv(k < in.paletteSize ? palette_[k] : 0);
+    } else {
+      const VideoRect& c = in.changed;
+      r = Rect{std::max(c.x, 0) & ~1, std::max(c.y, 0) & ~1, std::min(c.x + c.w, width_),
+               std::min(c.y + c.h, height_)};
+      r.x1 += r.x1 & 1;
+      r.y1 += r.y1 & 1;
+      if (r.Empty()) r = Rect{};
+    }
+    changes_.push_back(Change{version_, r});
+    if (changes_.size() > kChangesKept) changes_.pop_front();
+  }
+
+  // What changed since a buffer held the picture's version `version` (-1: never held one).
+  Rect StaleSince(int64_t version) const {
+    if (version < 0 || changes_.empty() || changes_.front().version > version + 1) {
+      return Rect{0, 0, width_, height_};
+    }
+    Rect r;
+    for (const Change& c : changes_) {
+      if (c.version > version) r.Include(c.rect);
+    }
+    return r;
+  }
+
+  // The part `r` (in whole chroma blocks) of the picture into the frame's planes.
+  void Convert(const uint8_t* indices, const Rect& r, AVFrame* f) const {
+    if (r.Empty()) return;
+    const size_t w = static_cast<size_t>(width_);
+    for (int y = r.y0; y < r.y1; ++y) {
+      const uint8_t* src = indices + y * w;
+      uint8_t* dst = f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0];
+      for (int x = r.x0; x < r.x1; ++x) dst[x] = table_[src[x]].y;
+    }
+    for (int y = r.y0; y < r.y1; y += 2) {
+      const uint8_t* top = indices + y * w;
+      const uint8_t* bottom = top + w;
+      uint8_t* u = f->data[1] + static_cast<ptrdiff_t>(y / 2) * f->linesize[1];
+      uint8_t* v = f->data[2] + static_cast<ptrdiff_t>(y / 2) * f->linesize[2];
+      for (int x = r.x0; x < r.x1; x += 2) {
+        const YuvColour &a = table_[top[x]], &b = table_[top[x + 1]], &c = table_[bottom[x]],
+                        &d = table_[bottom[x + 1]];
+        u[x / 2] = MeanChroma(a.u, b.u, c.u, d.u);
+        v[x / 2] = MeanChroma(a.v, b.v, c.v, d.v);
+      }
+    }
   }
 
   bool FinishFile(int64_t end, ByteSink* sink, std::string& error) {
@@ -360,8 +462,19 @@ class FfmpegVideoStream : public VideoStream {
     worker_.join();
   }
 
+  // A frame's buffer and the version of the picture it holds.
+  struct Buffer {
+    AVFrame* frame = nullptr;
+    int64_t version = -1;
+  };
+
+  struct Change {
+    int64_t version;
+    Rect rect;  // what this version changed from the one before
+  };
+
   struct Job {
-    AVFrame* frame;
+    Buffer* buffer;
     int64_t ms, durationMs;
   };
 
@@ -373,16 +486,16 @@ class FfmpegVideoStream : public VideoStream {
 
   // A frame to convert into: waits while every frame is queued or being encoded; null once the
   // encoding has failed.
-  AVFrame* TakeFreeFrame() {
+  Buffer* TakeFreeFrame() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return failed_ || !free_.empty(); });
     if (failed_) return nullptr;
-    AVFrame* f = free_.front();
+    Buffer* f = free_.front();
     free_.pop_front();
     return f;
   }
 
-  void ReturnFrame(AVFrame* f) {
+  void ReturnFrame(Buffer* f) {
     std::lock_guard<std::mutex> lock(mutex_);
     free_.push_back(f);
     changed_.notify_all();
@@ -408,7 +521,7 @@ class FfmpegVideoStream : public VideoStream {
       std::string error;
       bool ok = false;
       try {
-        ok = !failed_ && Send(job.frame, job.ms, job.durationMs, error);
+        ok = !failed_ && Send(job.buffer->frame, job.ms, job.durationMs, error);
       } catch (...) {
         error = "out of memory";
       }
@@ -417,7 +530,7 @@ class FfmpegVideoStream : public VideoStream {
         failed_ = true;
         encodingError_ = error;
       }
-      free_.push_back(job.frame);
+      free_.push_back(job.buffer);
       changed_.notify_all();
     }
   }
@@ -433,10 +546,13 @@ class FfmpegVideoStream : public VideoStream {
   AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
-  SwsContext* sws_ = nullptr;
-  AVFrame* source_ = nullptr;  // wraps the picture being converted, owns nothing
-  AVFrame* frames_[3] = {};    // converted pictures: one pending, the others queued or encoding
-  AVFrame* frame_ = nullptr;   // the latest, waiting for its length (the next frame's start)
+  Buffer frames_[3];            // converted pictures: one pending, the others queued or encoding
+  Buffer* frame_ = nullptr;     // the latest, waiting for its length (the next frame's start)
+  int64_t version_ = 0;         // of the latest picture
+  std::deque<Change> changes_;  // the latest kChangesKept
+  uint32_t palette_[256] = {};
+  int paletteSize_ = 0;
+  YuvColour table_[256];
   int64_t pendingMs_ = 0;
   std::map<int64_t, int64_t> durations_;  // by presentation time: how long each frame shows
 
@@ -446,7 +562,7 @@ class FfmpegVideoStream : public VideoStream {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> jobs_;
-  std::deque<AVFrame*> free_;
+  std::deque<Buffer*> free_;
   bool failed_ = false;
   bool stopping_ = false;  // no more jobs will come: end when the queue is empty
   std::string encodingError_;
@@ -465,9 +581,9 @@ VideoStream* OpenVideoStream(const VideoStreamSettings* settings, std::string* e
     *error = "a video needs even, positive sides";
     return nullptr;
   }
-  // Every thread the stream starts (the encoding thread, the codec's and the conversion's, which
-  // begin with the codec, the conversion or the first frame) is started with the signals blocked:
-  // the program's stop signals belong to its own thread, whose waits they are meant to end.
+  // Every thread the stream starts (the encoding thread and the codec's, which begin with the
+  // codec or the first frame) is started with the signals blocked: the program's stop signals
+  // belong to its own thread, whose waits they are meant to end.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);

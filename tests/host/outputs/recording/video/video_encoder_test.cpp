@@ -1,8 +1,17 @@
 #include "host/outputs/recording/video/video_encoder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -76,6 +85,102 @@ TEST(VideoEncoder, AFailureWhileEncodingComesBackToTheCaller) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_TRUE(sink.bytes.empty());
   }
+}
+
+// The luma plane of every frame of a video file, in order.
+std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width, int& height) {
+  std::vector<std::vector<uint8_t>> frames;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return frames;
+  avformat_find_stream_info(format, nullptr);
+  const AVCodecParameters* par = format->streams[0]->codecpar;
+  const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+  AVCodecContext* codec = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(codec, par);
+  avcodec_open2(codec, decoder, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto take = [&]() {
+    while (avcodec_receive_frame(codec, frame) == 0) {
+      width = frame->width;
+      height = frame->height;
+      std::vector<uint8_t> y(static_cast<size_t>(width) * height);
+      for (int r = 0; r < height; ++r)
+        std::memcpy(&y[static_cast<size_t>(r) * width], frame->data[0] + r * frame->linesize[0], width);
+      frames.push_back(std::move(y));
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    avcodec_send_packet(codec, packet);
+    av_packet_unref(packet);
+    take();
+  }
+  avcodec_send_packet(codec, nullptr);
+  take();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+  return frames;
+}
+
+// Only the changed part of each frame is converted, into buffers that still hold older
+// pictures: a box that moves away and back, a palette that changes, a frame that changes
+// nothing. Every frame must still decode to its own picture: near its luma everywhere, and in
+// particular nothing of the box left where it was (a stale part shows as a wrong block).
+TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("video-changes-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<Picture> pictures;
+  auto boxAt = [](Picture p, int x0, int y0) {
+    for (int y = y0; y < y0 + 6; ++y) {
+      for (int x = x0; x < x0 + 6; ++x) p.indices[static_cast<size_t>(y) * 64 + x] = 2;
+    }
+    return p;
+  };
+  const Picture plain = Screen(1);
+  const int places[][2] = {{4, 4}, {40, 30}, {4, 4}, {20, 10}, {40, 30}, {4, 4}, {50, 2}, {4, 4}};
+  for (const auto& at : places) pictures.push_back(boxAt(plain, at[0], at[1]));
+  pictures.push_back(pictures.back());  // nothing changed
+  Picture repainted = pictures.back();
+  repainted.palette[2] = {85, 85, 255};  // only the palette
+  pictures.push_back(repainted);
+  pictures.push_back(plain);
+
+  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
+    MemorySink sink;
+    std::string error;
+    std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
+    ASSERT_NE(video, nullptr) << error;
+    for (size_t k = 0; k < pictures.size(); ++k) {
+      const int64_t start = static_cast<int64_t>(k) * 100000;
+      ASSERT_TRUE(video->Add(ScheduledFrame{pictures[k], start, start + 100000}, error)) << error;
+    }
+    ASSERT_TRUE(video->Finish(error)) << error;
+    const std::string path = (dir / (format == VideoFormat::Mp4 ? "v.mp4" : "v.webm")).string();
+    std::ofstream(path, std::ios::binary) << sink.bytes;
+    int W = 0, H = 0;
+    const std::vector<std::vector<uint8_t>> frames = DecodeLuma(path, W, H);
+    ASSERT_EQ(frames.size(), pictures.size());
+    ASSERT_EQ(W, 320);
+    ASSERT_EQ(H, 240);
+    for (size_t k = 0; k < frames.size(); ++k) {
+      const Picture& pic = pictures[k];
+      int worst = 0;
+      for (int Y = 2; Y < H; Y += 5) {  // the middle of each 5 x 5 block of a screen pixel
+        for (int X = 2; X < W; X += 5) {
+          const Rgb c = pic.palette[pic.indices[static_cast<size_t>(Y / 5) * 64 + X / 5]];
+          const double luma = 16.0 + 219.0 * (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255.0;
+          worst = std::max(
+              worst,
+              static_cast<int>(std::lround(std::fabs(frames[k][static_cast<size_t>(Y) * W + X] - luma))));
+        }
+      }
+      EXPECT_LE(worst, 12) << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " frame " << k;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(VideoEncoder, AnOddFrameSizeIsRefused) {
