@@ -10,6 +10,11 @@
 
 namespace {
 
+// From CMake: ../DEMO_MODULE_DIR and ../DEMO_DATA_DIR, the same from bin/ and from the build
+// tree's program folders.
+constexpr const char* kModuleFolder = DEMO_MODULE_FOLDER;
+constexpr const char* kDataFolder = DEMO_DATA_FOLDER;
+
 // The folder of the running program, from the kernel's own link (never from argv or PATH).
 std::string ProgramFolder() {
   char buf[PATH_MAX];
@@ -21,6 +26,11 @@ std::string ProgramFolder() {
 }
 
 }  // namespace
+
+std::string ProgramDataFolder() {
+  const std::string folder = ProgramFolder();
+  return folder.empty() ? folder : folder + "/" + kDataFolder;
+}
 
 void* LoadModuleEntry(const std::string& fileName, const char* symbol, std::string& error) {
   static std::map<std::string, void*> opened;

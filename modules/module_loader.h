@@ -36,7 +36,10 @@
 #include <string>
 #include <type_traits>
 
-inline constexpr const char* kModuleFolder = "../lib/tessolaverdine";
+// The folder of the programs' data (the window's icon), found as the modules are: ../DEMO_DATA_DIR
+// from the running program (/proc/self/exe), in the build tree and an installation alike; empty
+// when the program's own path cannot be read.
+std::string ProgramDataFolder();
 
 // The entry point `symbol` of module `fileName`, the module loaded once; null with one line in
 // error. OpenModule is the way to open a module; this is the step below it.

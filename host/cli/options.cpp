@@ -334,7 +334,9 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
          "where the screenshot key (s, F12) saves its PNGs (default: the current directory)");
   output("--record", s.recordPath, "FILE",
          "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(RecordEndings())));
-  number("--record-scale", recordScale, "N", kRecordScaleRange, "size of the recording: N times 640x480",
+  number("--record-scale", recordScale, "N", kRecordScaleRange,
+         "size of the recording: a GIF is N times 640x480 (720x540 with Hercules), a video N times "
+         "1440x1080 (1620x1215 with Hercules, made even: 1616x1212 at 1)",
          " " + std::to_string(defaults.recordScale), kOutputs);
 
   // The emulated PC.

@@ -10,6 +10,7 @@
 
 #include "host/picture/overlay_text.h"
 #include "host/presenters/window/display_loss.h"
+#include "host/presenters/window/window_icon.h"
 #include "host/presenters/window/window_size.h"
 
 namespace {
@@ -122,6 +123,7 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
   title_ = settings.program;
   window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
   if (window_) {
+    SetProgramIcon(window_, settings.program);
     // The picture is finished here and only copied one to one, which the plain window-surface
     // renderer does as well as any: it starts in a few milliseconds (no GPU set-up, the window is
     // not re-created) and gives exactly these pixels on every system.
