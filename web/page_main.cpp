@@ -7,6 +7,7 @@
 
 #include "displaykit/graphics/runtime.h"
 #include "host/outputs/output_gate.h"
+#include "host/player/key_help.h"
 #include "host/player/player.h"
 #include "web/canvas_presenter.h"
 #include "web/page_params.h"
@@ -16,6 +17,16 @@
 namespace {
 
 EM_JS(void, page_message, (const char* text), { Module.page.message(UTF8ToString(text)); });
+EM_JS(void, page_keys, (const char* playing, const char* exploring), {
+  Module.page.keys(UTF8ToString(playing), UTF8ToString(exploring));
+});
+
+// The keys as lines of "KEYS<tab>ACTION", for the page's list.
+std::string KeyLines(const std::vector<KeyHelpLine>& keys) {
+  std::string out;
+  for (const KeyHelpLine& k : keys) out += k.keys + "\t" + k.action + "\n";
+  return out;
+}
 
 CanvasPresenter presenter;
 
@@ -30,7 +41,13 @@ int main() {
   PageParams params = ReadPageParams(PageQuery());
   for (const std::string& m : params.messages) page_message(m.c_str());
   const ProgramInfo* info = PageProgram(params.program);
+  // The page's help speaks of downloads; its status stands under the picture, so no display over it.
+  params.settings.inPage = true;
+  params.settings.osd = false;
   Settings settings = params.settings;
+  // The page's list of keys, made from the same tables as the overlay of keys.
+  page_keys(KeyLines(PlayingKeyHelp(KeyHelpPlace::Page)).c_str(),
+            KeyLines(ExploringKeyHelp(info->exploreKeys, KeyHelpPlace::Page)).c_str());
 
   PresenterSettings ps;
   ps.program = info->name;

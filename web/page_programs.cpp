@@ -9,9 +9,9 @@ namespace {
 
 const ProgramInfo kPrograms[] = {
     {"lintarshow", lintarshow::kCurveDemoSummary, &lintarshow::RunCurveDemo,
-     &lintarshow::ResetCurveDemo, &lintarshow::RunCurveExplorer},
+     &lintarshow::ResetCurveDemo, &lintarshow::RunCurveExplorer, &lintarshow::kCurveExploreKeys},
     {"torvashow", torvashow::kFieldDemoSummary, &torvashow::RunFieldDemo,
-     &torvashow::ResetFieldDemo, &torvashow::RunFieldExplorer},
+     &torvashow::ResetFieldDemo, &torvashow::RunFieldExplorer, &torvashow::kFieldExploreKeys},
 };
 
 }  // namespace

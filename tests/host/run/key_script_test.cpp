@@ -24,6 +24,10 @@ TEST(KeyScript, ReadsNamesRepeatsWaitsAndTexts) {
       {"\"y = x/7\"", {K(CharKey('y')), K(CharKey(' ')), K(CharKey('=')), K(CharKey(' ')), K(CharKey('x')),
                        K(CharKey('/')), K(CharKey('7'))}},
       {"  ", {}},
+      // Names in any case, as --help writes them; a single letter stays as typed.
+      {"Right PageDown Shift+Tab ALT+Enter Wait:5 Space F12 Shift+A",
+       {K({Key::Right}), K({Key::PageDown}), K({Key::Tab, 0, true}), K({Key::Enter, 0, false, true}), Wait(5),
+        K(CharKey(' ')), K({Key::F12}), K({Key::Char, 'A', true})}},
   };
   for (const Case& c : cases) {
     std::vector<KeyStep> steps;
@@ -40,6 +44,8 @@ TEST(KeyScript, NamesTheWordAtFault) {
   };
   const Case cases[] = {
       {"right bogus", "unknown key 'bogus'"},
+      {"rigth", "unknown key 'rigth' (did you mean 'right'?)"},
+      {"Shift+PageDwn", "unknown key 'Shift+PageDwn' (did you mean 'shift+pagedown'?)"},
       {"shift+", "unknown key 'shift+'"},
       {"right*0", "'right*0' repeats its key"},
       {"right*10001", "'right*10001'"},
