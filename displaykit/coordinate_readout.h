@@ -18,3 +18,8 @@ void ShowCursorCoords(CursorMotion& motion);
 
 // The readout line for two number texts: "(" x "," y ")".
 std::string ReadoutLine(const std::string& textX, const std::string& textY);
+
+// The world point of pixel (x, y) for a person reading the status rather than the screen: as many
+// decimals as tell it from its right and lower neighbours (at least the readout's 4, at most 16),
+// "(6.288712,-0.015703)". "" without a registered conversion.
+std::string PreciseCoordinates(int16_t x, int16_t y);

@@ -5,7 +5,10 @@
 
 namespace {
 
-void ReportReadout(const CursorMotion& motion) { exploreStatus.readout = ShownReadout(motion); }
+void ReportReadout(const CursorMotion& motion) {
+  exploreStatus.readout = ShownReadout(motion);
+  exploreStatus.precise = PreciseCoordinates(motion.cursorX, motion.cursorY);
+}
 
 }  // namespace
 

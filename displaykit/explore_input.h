@@ -38,6 +38,7 @@ struct ExploreStatus {
   bool active = false;      // an explorer is running
   int16_t level = -1;       // lintarshow: the level of the frame on show; -1: none
   std::string readout;      // the cursor's coordinates as the readout shows them, "(x,y)"
+  std::string precise;      // the same point with the decimals its level needs (the status shows it)
   std::string message;      // a refusal or a note for the person; the host shows it for a while
   int messageSerial = 0;    // bumped with every new message, so a repeat still shows
   bool promptOpen = false;  // a text prompt is open: every key goes to the explorer

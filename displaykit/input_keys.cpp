@@ -1,5 +1,8 @@
 #include "displaykit/input_keys.h"
 
+#include <cctype>
+#include <vector>
+
 std::string_view KeyName(Key key) {
   switch (key) {
     case Key::None:
@@ -30,4 +33,64 @@ std::string_view KeyName(Key key) {
     case Key::F12: return "f12";
   }
   return "";
+}
+
+std::string KeyLabel(const KeyPress& key) {
+  std::string label;
+  if (key.shift) label += "Shift+";
+  if (key.alt) label += "Alt+";
+  if (key.key == Key::Char) {
+    if (key.ch == ' ') return label + "Space";
+    return label + key.ch;
+  }
+  // The lower-case name with its words capitalised: "pagedown" -> "PageDown", "f11" -> "F11".
+  std::string name(KeyName(key.key));
+  if (name.empty()) return label;
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (name == "Pageup") name = "PageUp";
+  if (name == "Pagedown") name = "PageDown";
+  return label + name;
+}
+
+std::string KeyListLabel(const KeyPress* keys, size_t count) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < count) {
+    if (keys[i].key == Key::None) {
+      ++i;
+      continue;
+    }
+    // The four arrows together read as one word.
+    if (i + 4 <= count && keys[i].key == Key::Left && keys[i + 1].key == Key::Right && keys[i + 2].key == Key::Up &&
+        keys[i + 3].key == Key::Down && !keys[i].shift && !keys[i].alt) {
+      parts.push_back("Arrows");
+      i += 4;
+      continue;
+    }
+    size_t run = i + 1;
+    while (run < count && keys[run].key == Key::Char && keys[i].key == Key::Char && !keys[run].shift &&
+           !keys[run].alt && keys[run].ch == keys[run - 1].ch + 1) {
+      ++run;
+    }
+    if (run - i >= 3) {
+      parts.push_back(KeyLabel(keys[i]) + " .. " + KeyLabel(keys[run - 1]));
+      i = run;
+    } else {
+      parts.push_back(KeyLabel(keys[i]));
+      ++i;
+    }
+  }
+  std::string out;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    if (k > 0) out += k + 1 == parts.size() ? " or " : ", ";
+    out += parts[k];
+  }
+  return out;
+}
+
+bool KeyMatches(const KeyPress& binding, const KeyPress& pressed) {
+  if (binding.key == Key::None || binding.key != pressed.key) return false;
+  if (binding.key == Key::Char && binding.ch != pressed.ch) return false;
+  if (binding.alt != pressed.alt) return false;
+  return !binding.shift || pressed.shift;
 }

@@ -6,9 +6,12 @@
 //   KeyPress k{Key::Right, 0, /*shift=*/true};     // Shift+Right
 //   KeyPress c{Key::Char, 'e'};                     // a printable character
 //   std::string_view name = KeyName(k.key);         // "right"
+//   std::string label = KeyLabel(k);                // "Shift+Right", as the help writes it
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class Key : uint8_t {
@@ -60,3 +63,15 @@ inline constexpr bool IsChar(const KeyPress& k, char c) { return k.key == Key::C
 // The lower-case name of a named key as --keys spells it ("left", "pagedown", "f11"); "" for
 // Key::Char and Key::None.
 std::string_view KeyName(Key key);
+
+// The key as the help writes it: "Space", "PageDown", "Alt+Enter", "F12", "s", "+".
+std::string KeyLabel(const KeyPress& key);
+
+// Several keys as the help writes them: "Right, PageDown or n"; a run of three or more
+// neighbouring characters reads "1 .. 5", Left, Right, Up, Down in that order "Arrows". Entries
+// of Key::None are left out.
+std::string KeyListLabel(const KeyPress* keys, size_t count);
+
+// True when pressed is the key of binding: the same key (and character), Alt as the binding
+// says; Shift counts only where the binding asks for it (Shift+Right still moves, still seeks).
+bool KeyMatches(const KeyPress& binding, const KeyPress& pressed);

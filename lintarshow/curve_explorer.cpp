@@ -1,5 +1,7 @@
 #include "lintarshow/curve_explorer.h"
 
+#include <iterator>
+
 #include "displaykit/explore_cursor.h"
 #include "displaykit/explore_input.h"
 #include "displaykit/text_prompt.h"
@@ -177,21 +179,32 @@ void HandlePromptKey(const KeyPress& k) {
   }
 }
 
+void ShowTopFrame(const KeyPress&) { ShowFrame(TopOf(plotState.zoomFrame)); }
+void EnlargeKey(const KeyPress&) { Enlarge(); }
+void GoBackKey(const KeyPress&) { GoBack(); }
+void ShowScreenKey(const KeyPress& k) { ShowScreen(k.ch - '0'); }
+void OpenFormulaPromptKey(const KeyPress&) { OpenFormulaPrompt(); }
+
+constexpr ExploreKey kKeys[] = {
+    {{{Key::Left}, {Key::Right}, {Key::Up}, {Key::Down}},
+     "move the box (Shift: ten pixels); the pointer moves it too",
+     nullptr},
+    {{{Key::Enter}}, "enlarge the boxed region (a click there does the same)", &EnlargeKey},
+    {{{Key::Backspace}}, "back to the parent frame", &GoBackKey},
+    {{{Key::Home}}, "back to the top frame", &ShowTopFrame},
+    {{CharKey('1'), CharKey('2'), CharKey('3'), CharKey('4'), CharKey('5')},
+     "the built-in screens: rectangular, polar, parametric, section, two curves",
+     &ShowScreenKey},
+    {{CharKey('e')}, "type formulas of your own", &OpenFormulaPromptKey},
+};
+
 void HandleKey(const KeyPress& k) {
-  if (k.alt) return;
-  switch (k.key) {
-    case Key::Enter: Enlarge(); return;
-    case Key::Backspace: GoBack(); return;
-    case Key::Home: ShowFrame(TopOf(plotState.zoomFrame)); return;
-    case Key::Char:
-      if (k.ch >= '1' && k.ch <= '5') ShowScreen(k.ch - '0');
-      if (k.ch == 'e') OpenFormulaPrompt();
-      return;
-    default: return;
-  }
+  if (const ExploreKey* entry = FindExploreKey(kCurveExploreKeys, k); entry && entry->handle) entry->handle(k);
 }
 
 }  // namespace
+
+const ExploreKeyTable kCurveExploreKeys{kKeys, std::size(kKeys)};
 
 int RunCurveExplorer(bool fromScript) {
   ResetCurveExplorer();

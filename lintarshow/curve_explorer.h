@@ -30,6 +30,7 @@
 #pragma once
 
 #include "displaykit/cursor.h"
+#include "displaykit/explore_keys.h"
 #include "displaykit/text_prompt.h"
 #include "formula/user_formulas.h"
 
@@ -51,6 +52,9 @@ extern CurveExplorer curveExplorer;
 void ResetCurveExplorer();
 
 int RunCurveExplorer(bool fromScript);
+
+// The explorer's keys (outside the prompt): what it does with each, and what the help lists.
+extern const ExploreKeyTable kCurveExploreKeys;
 
 // Said in the status when Backspace or Home finds nothing above the frame on show.
 inline constexpr const char* kTopFrameMessage = "this is the top frame: nothing to go back to";

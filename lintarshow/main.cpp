@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv) {
   ProgramInfo info{"lintarshow", lintarshow::kCurveDemoSummary, &lintarshow::RunCurveDemo,
-                   &lintarshow::ResetCurveDemo, &lintarshow::RunCurveExplorer};
+                   &lintarshow::ResetCurveDemo, &lintarshow::RunCurveExplorer,
+                   &lintarshow::kCurveExploreKeys};
   info.curveFormulas = &lintarshow::userCurves;
   return RunHosted(argc, argv, info);
 }

@@ -1,6 +1,7 @@
 #include "torvashow/field_explorer.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "displaykit/explore_cursor.h"
 #include "displaykit/explore_input.h"
@@ -98,7 +99,22 @@ void HandlePromptKey(const KeyPress& k) {
   }
 }
 
+void TraceKey(const KeyPress&) { TraceThroughCrosshair(); }
+void ClearKey(const KeyPress&) { ClearCurves(); }
+void OpenEquationPromptKey(const KeyPress&) { OpenEquationPrompt(); }
+
+constexpr ExploreKey kKeys[] = {
+    {{{Key::Left}, {Key::Right}, {Key::Up}, {Key::Down}},
+     "move the crosshair (Shift: ten pixels); the pointer moves it too",
+     nullptr},
+    {{{Key::Enter}}, "trace the flow curve through the crosshair (a click there does the same)", &TraceKey},
+    {{CharKey('c')}, "clear the flow curves", &ClearKey},
+    {{CharKey('e')}, "type an equation of your own", &OpenEquationPromptKey},
+};
+
 }  // namespace
+
+const ExploreKeyTable kFieldExploreKeys{kKeys, std::size(kKeys)};
 
 int RunFieldExplorer(bool fromScript) {
   ResetFieldExplorer();
@@ -119,10 +135,9 @@ int RunFieldExplorer(bool fromScript) {
     if (CursorTargetOf(event, Crosshair(), x, y)) StepCursorByHand(Crosshair(), x, y);
     if (event.kind == ExploreEvent::Kind::PointerClick) {
       TraceThroughCrosshair();
-    } else if (event.kind == ExploreEvent::Kind::Key && !event.key.alt) {
-      if (event.key.key == Key::Enter) TraceThroughCrosshair();
-      if (IsChar(event.key, 'c')) ClearCurves();
-      if (IsChar(event.key, 'e')) OpenEquationPrompt();
+    } else if (event.kind == ExploreEvent::Kind::Key) {
+      const ExploreKey* entry = FindExploreKey(kFieldExploreKeys, event.key);
+      if (entry && entry->handle) entry->handle(event.key);
     }
   }
   CloseTextPrompt(Prompt());  // left open by the last key: shown as it stands

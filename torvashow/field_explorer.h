@@ -26,6 +26,7 @@
 #pragma once
 
 #include "displaykit/cursor.h"
+#include "displaykit/explore_keys.h"
 #include "displaykit/text_prompt.h"
 #include "formula/user_formulas.h"
 
@@ -47,5 +48,8 @@ extern FieldExplorer fieldExplorer;
 void ResetFieldExplorer();
 
 int RunFieldExplorer(bool fromScript);
+
+// The explorer's keys (outside the prompt): what it does with each, and what the help lists.
+extern const ExploreKeyTable kFieldExploreKeys;
 
 }  // namespace torvashow

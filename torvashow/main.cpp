@@ -5,7 +5,8 @@
 
 int main(int argc, char** argv) {
   ProgramInfo info{"torvashow", torvashow::kFieldDemoSummary, &torvashow::RunFieldDemo,
-                   &torvashow::ResetFieldDemo, &torvashow::RunFieldExplorer};
+                   &torvashow::ResetFieldDemo, &torvashow::RunFieldExplorer,
+                   &torvashow::kFieldExploreKeys};
   info.equationFormula = &torvashow::userEquation;
   return RunHosted(argc, argv, info);
 }

@@ -139,6 +139,23 @@
       module = m;
       fit();
     },
+    // The program's keys, as lines of "KEYS<tab>ACTION" (made from the player's key tables).
+    keys(playing, exploring) {
+      const fill = (id, lines) => {
+        const list = $(id);
+        list.replaceChildren();
+        for (const line of lines.split('\n').filter((l) => l.length > 0)) {
+          const [keys, action] = line.split('\t');
+          const dt = document.createElement('dt');
+          dt.textContent = keys;
+          const dd = document.createElement('dd');
+          dd.textContent = action;
+          list.append(dt, dd);
+        }
+      };
+      fill('keys-playing', playing);
+      fill('keys-exploring', exploring);
+    },
     message(text) {
       const li = document.createElement('li');
       li.textContent = text;

@@ -12,6 +12,7 @@
 #include "host/cli/formula_settings.h"
 #include "host/outputs/output_gate.h"
 #include "host/outputs/startup_note.h"
+#include "host/player/key_help.h"
 #include "host/player/player.h"
 #include "host/player/player_status.h"
 #include "host/run/option_values.h"
@@ -24,6 +25,16 @@
 namespace {
 
 EM_JS(void, page_message, (const char* text), { Module.page.message(UTF8ToString(text)); });
+EM_JS(void, page_keys, (const char* playing, const char* exploring), {
+  Module.page.keys(UTF8ToString(playing), UTF8ToString(exploring));
+});
+
+// The keys as lines of "KEYS<tab>ACTION", for the page's list.
+std::string KeyLines(const std::vector<KeyHelpLine>& keys) {
+  std::string out;
+  for (const KeyHelpLine& k : keys) out += k.keys + "\t" + k.action + "\n";
+  return out;
+}
 
 CanvasPresenter presenter;
 
@@ -77,8 +88,14 @@ int main() {
   run.params = ReadPageParams(PageQuery());
   for (const std::string& m : run.params.messages) page_message(m.c_str());
   const ProgramInfo* info = PageProgram(run.params.program);
+  // The page's help speaks of downloads; its status stands under the picture, so no display over it.
+  run.params.settings.inPage = true;
+  run.params.settings.osd = false;
   run.settings = run.params.settings;
   HandFormulasToProgram(run.settings, *info);
+  // The page's list of keys, made from the same tables as the overlay of keys.
+  page_keys(KeyLines(PlayingKeyHelp(KeyHelpPlace::Page)).c_str(),
+            KeyLines(ExploringKeyHelp(info->exploreKeys, KeyHelpPlace::Page)).c_str());
 
   PresenterSettings ps;
   ps.program = info->name;

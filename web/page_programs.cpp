@@ -12,9 +12,9 @@ namespace {
 // As the native programs' entries give them, with the records that take the person's formulas.
 const ProgramInfo kPrograms[] = {
     {"lintarshow", lintarshow::kCurveDemoSummary, &lintarshow::RunCurveDemo, &lintarshow::ResetCurveDemo,
-     &lintarshow::RunCurveExplorer, &lintarshow::userCurves, nullptr},
+     &lintarshow::RunCurveExplorer, &lintarshow::kCurveExploreKeys, &lintarshow::userCurves, nullptr},
     {"torvashow", torvashow::kFieldDemoSummary, &torvashow::RunFieldDemo, &torvashow::ResetFieldDemo,
-     &torvashow::RunFieldExplorer, nullptr, &torvashow::userEquation},
+     &torvashow::RunFieldExplorer, &torvashow::kFieldExploreKeys, nullptr, &torvashow::userEquation},
 };
 
 }  // namespace

@@ -37,8 +37,8 @@ bool OptionFailure(const char* option, const std::string& what, std::string& err
   return false;
 }
 
-constexpr NumberRange kBound{-kLargestOptionNumber, kLargestOptionNumber, false};
-constexpr NumberRange kStep{0.0, kLargestOptionNumber, false};
+constexpr NumberRange kBound{-kLargestOptionNumber, kLargestOptionNumber, false, "-10^100 to 10^100 in digits"};
+constexpr NumberRange kStep{0.0, kLargestOptionNumber, false, "above 0, up to 10^100 in digits"};
 
 // Numbers separated by ':', exactly `count` of them, each a plain decimal within `range`. On
 // failure `why` says so of the value or of the number that is wrong.

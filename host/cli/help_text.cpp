@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/player/key_help.h"
+#include "host/player/player_commands.h"
 #include "host/process/exit_codes.h"
 
 namespace {
@@ -21,6 +22,12 @@ void AppendEntry(std::string& out, const std::string& names, const std::string& 
     out.append(kNameColumn - names.size() - 2, ' ');
   }
   out.append(WrapText(text, kNameColumn, kNameColumn, kWidth)).push_back('\n');
+}
+
+// The keys that take the controls, as the table names them ("Tab or x").
+std::string TakeControlsKeys() {
+  const PlayerKey* k = PlayerKeyFor(PlayerCommand::TakeControls);
+  return k ? KeyListLabel(k->keys, kMaxKeysPerEntry) : "";
 }
 
 }  // namespace
@@ -55,7 +62,8 @@ std::string WrapText(const std::string& text, size_t firstIndent, size_t indent,
 }
 
 std::string HelpText(const std::string& program, const std::string& description,
-                     const std::vector<HelpGroup>& groups) {
+                     const std::vector<HelpGroup>& groups, const std::vector<KeyHelpLine>& playingKeys,
+                     const std::vector<KeyHelpLine>& exploringKeys) {
   std::string out = WrapText(description, 0, 0, kWidth) + "\n\n";
   out += "Usage: " + program + " [OPTIONS]\n\n";
   out +=
@@ -72,9 +80,11 @@ std::string HelpText(const std::string& program, const std::string& description,
     for (const HelpEntry& e : g.entries) AppendEntry(out, e.names, e.text);
   }
   out += "\nKeys while playing (in the window, the terminal or the page):\n";
-  for (const KeyHelp& k : kPlayerKeys) AppendEntry(out, k.keys, k.action);
-  out += "\nKeys in explore mode (--explore, or Tab or x while playing):\n";
-  for (const KeyHelp& k : kExploreKeys) AppendEntry(out, k.keys, k.action);
+  for (const KeyHelpLine& k : playingKeys) AppendEntry(out, k.keys, k.action);
+  if (!exploringKeys.empty()) {
+    out += "\nKeys in explore mode (--explore, or " + TakeControlsKeys() + " while playing):\n";
+    for (const KeyHelpLine& k : exploringKeys) AppendEntry(out, k.keys, k.action);
+  }
   out += "\nExit codes:\n";
   for (const ExitCodeMeaning& e : kExitCodes) AppendEntry(out, e.code, e.meaning);
   return out;

@@ -3,11 +3,14 @@
 //
 // Usage:
 //   std::vector<HelpGroup> groups = {{"Playing", {{"--speed F", "play F times faster ..."}}}};
-//   std::string text = HelpText("lintarshow", "Shows ...", groups);
+//   std::string text = HelpText("lintarshow", "Shows ...", groups, PlayingKeyHelp(place),
+//                               ExploringKeyHelp(info.exploreKeys, place));
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "host/player/key_help.h"
 
 struct HelpEntry {
   std::string names;  // "-h, --help", "--speed F"
@@ -20,9 +23,11 @@ struct HelpGroup {
 };
 
 // The whole help, ending with a newline. description is the first line: one sentence saying
-// what the program shows.
+// what the program shows. The keys are the program's own (key_help.h); no explore keys: no
+// explore mode.
 std::string HelpText(const std::string& program, const std::string& description,
-                     const std::vector<HelpGroup>& groups);
+                     const std::vector<HelpGroup>& groups, const std::vector<KeyHelpLine>& playingKeys,
+                     const std::vector<KeyHelpLine>& exploringKeys);
 
 // text broken into lines of at most width columns (a longer word stands alone), the first line
 // starting after firstIndent columns already used, later lines indented by indent spaces.

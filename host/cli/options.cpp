@@ -9,8 +9,10 @@
 
 #include "host/cli/formula_settings.h"
 #include "host/cli/help_text.h"
+#include "host/player/key_help.h"
 #include "host/process/exit_codes.h"
 #include "host/run/decimal_number.h"
+#include "host/run/key_script.h"
 #include "host/run/message_text.h"
 #include "host/run/nearest_name.h"
 #include "host/run/option_values.h"
@@ -18,6 +20,13 @@
 #include "host/run/start_point.h"
 
 namespace {
+
+// The key names --keys reads, for its help: "left, right, ..., f12".
+std::string JoinedKeyNames() {
+  std::string out;
+  for (const std::string& name : KeyNames()) out += (out.empty() ? "" : " ") + name;
+  return out;
+}
 
 // The help's groups, in the order it shows them (the order in which their first option is added).
 constexpr const char* kPlaying = "Playing";
@@ -287,7 +296,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   flag("--loop", s.loop, "play again from the beginning after the end, until you quit", kPlaying);
   flag("--explore", s.explore, "start in explore mode: you drive the cursor", kPlaying);
   words("--keys", keys, "\"KEYS\"",
-        "keys taken as if typed, in words: \"right*3 enter wait:500\" (the words: docs/player.md)",
+        "keys taken as if typed, in words: \"right*3 enter wait:500\". A word is a key's name in any case (" +
+            JoinedKeyNames() +
+            "), a letter or a digit as typed, any of them as shift+NAME or alt+NAME and followed by *N "
+            "for N times (1 to 10000); wait:MS waits MS milliseconds of the timeline; a quoted text types its "
+            "characters",
         "key words such as \"right*3 enter\"");
   number("--cursor-delay", cursorDelay, "MS", kCursorDelayRange,
          "milliseconds of the timeline that each step of the gliding cursor takes",
@@ -295,6 +308,11 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   flag("--headless", s.headless,
        "never open a window and never wait: the run takes a moment (default: a window)", kPlaying);
   flag("--fullscreen", s.fullscreen, "open the window full screen", kPlaying);
+  bool noOsd = false;
+  flag("--no-osd", noOsd,
+       "no on-screen display: the window shows the status line over the bottom of the picture for 2 s "
+       "after a key or a pointer move, and while paused",
+       kPlaying);
   CLI::Option* windowScaleOption =
       number("--window-scale", windowScale, "N", kWindowScaleRange,
              "first window size: N times the 4:3 picture", ": the largest that fits the desktop", kPlaying);
@@ -345,10 +363,42 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION, "print the version and exit")
       ->group(kInformation);
 
+  // The information flags answer whatever else the line holds (a bad option beside --help or
+  // --version is no reason to withhold either), and take no value.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    for (const std::string_view flag : {"--help", "-h", "--version"}) {
+      if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=') {
+        return Fail(info, std::string(flag) + " takes no value (see --help)", exitCode);
+      }
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      exitCode = PrintToStandardOutput(
+          HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
+                   info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop) : std::vector<KeyHelpLine>{}),
+          info, "help");
+      return false;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--version") {
+      exitCode = PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");
+      return false;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    exitCode = PrintToStandardOutput(HelpText(info.name, info.description, HelpGroups(app)), info, "help");
+    exitCode = PrintToStandardOutput(HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
+                                              info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop)
+                                                           : std::vector<KeyHelpLine>{}), info, "help");
     return false;
   } catch (const CLI::CallForVersion&) {
     exitCode = PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");
@@ -374,6 +424,7 @@ bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, i
   if (!terminal.empty()) s.terminal = ValueOf(kTerminals, terminal);
   for (const std::string& r : rejected) s.rejected.push_back(ValueOf(kRegistrations, r));
 
+  s.osd = !noOsd;
   const std::string refused = RefusedCombination(s, windowScaleOption->count() > 0, terminalOption->count() > 0);
   if (!refused.empty()) return Fail(info, refused, exitCode);
 

@@ -1,41 +1,32 @@
-// The keys as a person reads them, one table for playing and one for explore mode: --help lists
-// them, and the overlay of keys (h, ? or F1) shows the same lines.
+// The lists of keys a person reads (--help, the overlay of keys, the page's list), made from the
+// player's table (player_commands.h) and the program's explorer's table, so that each program
+// lists its own keys only and every key listed is one the tables dispatch.
 //
 // Usage:
-//   for (const KeyHelp& k : kPlayerKeys) std::printf("  %-22s %s\n", k.keys, k.action);
+//   for (const KeyHelpLine& k : PlayingKeyHelp(KeyHelpPlace::Desktop)) print(k.keys, k.action);
+//   std::vector<std::string> lines = KeyHelpOverlay(ExploringKeyHelp(info.exploreKeys, place));
 #pragma once
 
-struct KeyHelp {
-  const char* keys;    // "Right, PageDown, n"
-  const char* action;  // "next scene"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "displaykit/explore_keys.h"
+
+// Where the keys are read: the page has its own words for files and for stopping.
+enum class KeyHelpPlace : uint8_t { Desktop, Page };
+
+struct KeyHelpLine {
+  std::string keys;    // "Right, PageDown or n"
+  std::string action;  // "next scene"
 };
 
-inline constexpr KeyHelp kPlayerKeys[] = {
-    {"Space", "pause or resume"},
-    {"Right, PageDown, n", "next scene"},
-    {"Left, PageUp, p", "start of the scene (the previous one within its first second)"},
-    {"Home", "from the beginning"},
-    {"End", "the final screen"},
-    {"+ or =", "faster"},
-    {"-", "slower"},
-    {"0", "normal speed"},
-    {"s or F12", "screenshot (a PNG in the current directory or --screenshot-dir)"},
-    {"f, F11 or Alt+Enter", "fullscreen"},
-    {"h, ? or F1", "show these keys"},
-    {"Tab or x", "take the controls (explore mode)"},
-    {"q or Escape", "quit"},
-};
+// The keys while the script plays.
+std::vector<KeyHelpLine> PlayingKeyHelp(KeyHelpPlace place);
 
-inline constexpr KeyHelp kExploreKeys[] = {
-    {"Arrows", "move the cursor (Shift: ten pixels); the pointer moves it too"},
-    {"Enter, a click", "enlarge the boxed region / trace the flow curve through the crosshair"},
-    {"Backspace", "back to the parent frame"},
-    {"Home", "back to the top frame"},
-    {"1 .. 5", "the built-in screens: rectangular, polar, parametric, section, two curves"},
-    {"c", "clear the flow curves"},
-    {"e", "type a formula of your own"},
-    {"s or F12", "screenshot (a PNG in the current directory or --screenshot-dir)"},
-    {"f, F11 or Alt+Enter", "fullscreen"},
-    {"h, ? or F1", "show these keys"},
-    {"q or Escape", "quit"},
-};
+// The keys in explore mode: the explorer's (none when explorer is null), then the player's that
+// stay the same everywhere.
+std::vector<KeyHelpLine> ExploringKeyHelp(const ExploreKeyTable* explorer, KeyHelpPlace place);
+
+// The lines of the overlay of keys: the keys in a column, the action beside them.
+std::vector<std::string> KeyHelpOverlay(const std::vector<KeyHelpLine>& keys);

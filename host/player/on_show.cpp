@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "displaykit/explore_input.h"
-#include "host/player/player_commands.h"
 #include "host/player/player_status.h"
 
 namespace {
@@ -30,6 +29,10 @@ void OnShow::ShowProgress() {
   if (clock_) progressUntil_ = clock_->Now() + kNoteSpan;
 }
 
+void OnShow::ShowOsd() {
+  if (clock_) osdUntil_ = clock_->Now() + kNoteSpan;
+}
+
 bool OnShow::ProgressUp() const { return clock_ && clock_->Now() < progressUntil_; }
 
 void OnShow::Note(const std::string& text) {
@@ -44,8 +47,13 @@ void OnShow::Survey(const ScriptSurvey& survey) {
 
 const Overlay& OnShow::RefreshOverlay(const ShownMoment& at, const ScriptSurvey& survey) {
   const PlayerTime now = Now();
-  overlay_.help = help_ ? PlayerKeyHelp(at.exploring) : std::vector<std::string>{};
-  overlay_.progress = !at.exploring && status_.total > 0 && now < progressUntil_;
+  overlay_.help = !help_        ? std::vector<std::string>{}
+                  : at.exploring ? KeyHelpOverlay(ExploringKeyHelp(explorer_, place_))
+                                 : KeyHelpOverlay(PlayingKeyHelp(place_));
+  // The display shows the status as it stands (RefreshStatus comes first).
+  const bool osd = osd_ && clock_ && (at.paused || now < osdUntil_);
+  overlay_.osd = osd ? status_.text : std::string{};
+  overlay_.progress = !at.exploring && status_.total > 0 && (now < progressUntil_ || osd);
   overlay_.ticks.clear();
   overlay_.position = 0;
   if (overlay_.progress) {
@@ -71,7 +79,9 @@ bool OnShow::RefreshStatus(const ShownMoment& at, const ScriptSurvey& survey, co
   status_.paused = at.paused;
   status_.exploring = at.exploring;
   status_.speed = at.speed;
-  ExploreLine line{exploreStatus.level, exploreStatus.readout, exploreMessage_};
+  // The status tells neighbouring pixels apart at any depth; the screen's readout keeps its format.
+  ExploreLine line{exploreStatus.level, exploreStatus.precise.empty() ? exploreStatus.readout : exploreStatus.precise,
+                   exploreMessage_};
   status_.text = StatusText(status_, screen, at.exploring ? &line : nullptr, note_);
   // The text changes about once a second; the page's machine-readable state wants every step.
   if (status_.text == statusText_ && status_.t == lastStatusT_) return false;
@@ -81,8 +91,11 @@ bool OnShow::RefreshStatus(const ShownMoment& at, const ScriptSurvey& survey, co
 }
 
 PlayerTime OnShow::NextWake(PlayerTime wake) const {
+  const PlayerTime now = Now();
   if (!note_.empty()) wake = std::min(wake, noteUntil_);
-  if (overlay_.progress) wake = std::min(wake, progressUntil_);
+  // Shown while paused, the bar and the display have no time to go.
+  if (overlay_.progress && progressUntil_ > now) wake = std::min(wake, progressUntil_);
+  if (!overlay_.osd.empty() && !status_.paused && osdUntil_ > now) wake = std::min(wake, osdUntil_);
   if (!exploreMessage_.empty()) wake = std::min(wake, exploreMessageUntil_);
   return wake;
 }

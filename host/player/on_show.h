@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "displaykit/explore_keys.h"
+#include "host/player/key_help.h"
 #include "host/player/script_survey.h"
 #include "host/presenters/presenter.h"
 
@@ -32,6 +34,17 @@ class OnShow {
   OnShow(const PlayerClock* clock, const char* program, const std::string& adapter);
 
   void ToggleHelp() { help_ = !help_; }
+  // Whose keys the list shows (the program's explorer's in explore mode), in whose words.
+  void Keys(const ExploreKeyTable* explorer, KeyHelpPlace place) {
+    explorer_ = explorer;
+    place_ = place;
+  }
+  // The on-screen display (the status over the picture): off with --no-osd.
+  void UseOsd(bool on) { osd_ = on; }
+  // A key or a move of the pointer: the on-screen display comes up for a while.
+  void ShowOsd();
+  // The screen's 8x8 texts the picture still shows, for the terminal.
+  void Texts(std::vector<ScreenText> texts) { overlay_.texts = std::move(texts); }
   // The pointer moved: the progress bar comes up for a while.
   void ShowProgress();
   bool ProgressUp() const;
@@ -54,6 +67,10 @@ class OnShow {
   Overlay overlay_;
   bool help_ = false;
   PlayerTime progressUntil_{};
+  PlayerTime osdUntil_{};  // the on-screen display stays until then (and while paused)
+  bool osd_ = true;
+  const ExploreKeyTable* explorer_ = nullptr;
+  KeyHelpPlace place_ = KeyHelpPlace::Desktop;
   std::string note_;
   PlayerTime noteUntil_{};
   int exploreSerial_ = 0;

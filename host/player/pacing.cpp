@@ -1,5 +1,8 @@
 #include "host/player/pacing.h"
 
+#include <algorithm>
+#include <cmath>
+
 Pacing::Pacing(const PlayerClock* clock, double speed, bool paused)
     : clock_(clock), speed_(speed > 0 ? speed : 1.0), paused_(paused) {}
 
@@ -35,4 +38,11 @@ void Pacing::SetSpeed(double speed, double position) {
 void Pacing::TogglePause(double position) {
   paused_ = !paused_;
   Reanchor(position);
+}
+
+PlayerTime Pacing::NextClockTick(double position) const {
+  const double step = 1000.0 * std::max(1.0, std::ceil(speed_));
+  const double next = (std::floor(position / step) + 1.0) * step;
+  // A hair after the turn, so that the wake finds the new second on show.
+  return DeadlineFor(next) + std::chrono::microseconds(100);
 }

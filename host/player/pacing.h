@@ -26,6 +26,10 @@ class Pacing {
 
   double VirtualAt(PlayerTime t) const;
   PlayerTime DeadlineFor(double virtualMs) const;
+  // When the clock in the status next turns after position (it moves during pauses too): each
+  // second, or faster than real time as many seconds as one real second holds, so the status
+  // changes at most once a real second.
+  PlayerTime NextClockTick(double position) const;
   // Real time for a virtual length at the run's speed.
   std::chrono::steady_clock::duration RealSpan(double virtualMs) const;
 

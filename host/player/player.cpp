@@ -21,7 +21,10 @@ Player::Player(const ProgramInfo& info, const Settings& settings, Presenter* pre
       clock_(clock),
       pacing_(clock, settings.speed, settings.startPaused && presenter != nullptr && clock != nullptr),
       keys_(settings.keys),
-      onShow_(clock, info.name, std::string(InstalledAdapterName(settings.adapter))) {}
+      onShow_(clock, info.name, std::string(InstalledAdapterName(settings.adapter))) {
+  onShow_.Keys(info.exploreKeys, settings.inPage ? KeyHelpPlace::Page : KeyHelpPlace::Desktop);
+  onShow_.UseOsd(settings.osd);
+}
 
 void Player::UseSurvey(const ScriptSurvey& survey) {
   survey_ = survey;
@@ -37,6 +40,7 @@ void Player::ResetForReplay() {
   PrepareMachine(settings_);
   if (info_.reset) info_.reset();
   ResetExploreInput();
+  textLog_.Clear();
   gate_->BeginReplay();
 }
 
@@ -71,6 +75,7 @@ void Player::Play(OutputGate& gate) {
   if (!presenter_) keys_.DueAt(static_cast<double>(startMs_));
   AttachObserver(&gate);
   AttachObserver(this);
+  if (presenter_) AttachObserver(&textLog_);  // only what is shown to a person needs it
 
   // Explore mode from the start: asked for, or the person's own curves or equation shown to a
   // person (or driven by keys); a headless run of formulas without keys draws them and holds them,
@@ -162,6 +167,7 @@ void Player::Anchor(double virtualMs) {
 void Player::Present(const Machine& m, Interval span, double startAt, bool paced) {
   if (!pacing_.Anchored()) Anchor(startAt);
   CapturePicture(m, picture_);
+  onShow_.Texts(LegibleText(picture_, textLog_.Runs()));
   const double end = static_cast<double>(span.end);
   // A screen whose time is already over is left out (a slow output catches up); the first after
   // a seek is always shown.
@@ -188,6 +194,7 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
     }
     if (!holding_) maxShown_ = std::max(maxShown_, position_);
     PlayerTime deadline = NextWake(pacing_.Paused() || !paced ? kNoDeadline : pacing_.DeadlineFor(end));
+    if (!pacing_.Paused() && paced) deadline = std::min(deadline, pacing_.NextClockTick(position_));
     if (!pending_.empty() && !WaitingForExplorer()) deadline = now;  // input left over: at once
     input.clear();
     const Overlay before = onShow_.CurrentOverlay();
@@ -252,7 +259,10 @@ PlayerTime Player::NextWake(PlayerTime deadline) const {
 
 ShownMoment Player::Moment() const { return {position_, pacing_.Paused(), exploring_, pacing_.Speed()}; }
 
-void Player::RefreshOverlay() { onShow_.RefreshOverlay(Moment(), survey_); }
+void Player::RefreshOverlay() {
+  RefreshStatus();  // the on-screen display shows the status as it stands now
+  onShow_.RefreshOverlay(Moment(), survey_);
+}
 
 void Player::RefreshStatus() {
   const bool changed = onShow_.RefreshStatus(Moment(), survey_, ScreenTitle(settings_.adapter, machine));
@@ -292,7 +302,9 @@ void Player::EndAt(int code) {
   if (presenter_ && presenterOpen_) {
     // A run played faster than it can be shown, or quit at once, may never have said where it
     // stood: the last status tells where it ended.
-    position_ = static_cast<double>(shown);  // where the screen stood, not where the outputs are
+    // It speaks of the screen on show (after a seek back, an earlier one than the outputs have
+    // seen); once the script has ended, of its final screen.
+    if (holding_) position_ = static_cast<double>(shown);
     onShow_.RefreshStatus(Moment(), survey_, ScreenTitle(settings_.adapter, machine));
     presenter_->SetStatus(status);
   }

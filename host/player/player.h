@@ -50,6 +50,7 @@
 #include "host/player/on_show.h"
 #include "host/player/pacing.h"
 #include "host/player/player_commands.h"
+#include "host/player/screen_text_log.h"
 #include "host/player/script_survey.h"
 #include "host/presenters/presenter.h"
 #include "host/run/program_info.h"
@@ -153,6 +154,7 @@ class Player : public MachineObserver {
   KeyFeed keys_;                    // --keys
   PlayerTime nextBusyLook_{};       // long work looks for a quit again from then on
 
+  ScreenTextLog textLog_;  // where the 8x8 texts were drawn, for the terminal's characters
   Picture picture_;
   OnShow onShow_;
   bool exploring_ = false;

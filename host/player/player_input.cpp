@@ -31,6 +31,8 @@ void Player::TakeDueKeys(std::vector<InputEvent>& input) {
 }
 
 void Player::Handle(const InputEvent& e, Interval span) {
+  // A key or a move of the pointer brings up the on-screen display for a while.
+  if (e.kind != InputEvent::Kind::Close) onShow_.ShowOsd();
   switch (e.kind) {
     case InputEvent::Kind::Close:
       quit_ = true;

@@ -34,6 +34,7 @@
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/input_keys.h"
 #include "host/picture/picture_scaling.h"
+#include "host/picture/screen_text.h"
 
 using PlayerTime = std::chrono::steady_clock::time_point;
 inline constexpr PlayerTime kNoDeadline = PlayerTime::max();
@@ -80,6 +81,10 @@ struct Overlay {
   bool progress = false;          // the progress bar along the bottom of the picture
   double position = 0;            // where the run stands, 0..1
   std::vector<double> ticks;      // where each scene starts, 0..1
+  std::string osd;                // the on-screen display: the status line over the bottom ("": none)
+  // The screen's 8x8 texts that its pixels still show (host/picture/screen_text.h), for a
+  // presenter that shows them as characters (the terminal's blocks)
+  std::vector<ScreenText> texts;
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 

@@ -48,6 +48,7 @@ std::string NumberText(double value) {
 }
 
 std::string RangeText(const NumberRange& range) {
+  if (range.words) return range.words;
   return NumberText(range.min) + " to " + NumberText(range.max);
 }
 

@@ -16,6 +16,10 @@ struct NumberRange {
   double min;
   double max;
   bool whole;  // only whole numbers (2 and 2.0, not 2.5)
+  // How messages write the range when its plain figures would not do (a bound of 10^100 printed
+  // as "1e+100" reads like a form the options refuse, a minimum that is itself refused); nullptr:
+  // "MIN to MAX".
+  const char* words = nullptr;
 };
 
 // Reads text as a number within range; false with the reason in one line (the text quoted,

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "host/run/message_text.h"
+#include "host/run/nearest_name.h"
 
 namespace {
 
@@ -37,7 +38,19 @@ bool ReadNumber(std::string_view s, long lo, long hi, long& out) {
   return true;
 }
 
-bool ReadKey(std::string_view word, KeyPress& key) {
+// Names are read in any case ("Right", "PageDown", "Shift+Tab"); a single letter stays as typed,
+// since A and a are different keys to type.
+std::string Lowered(std::string_view word) {
+  std::string out(word);
+  if (out.size() > 1) {
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+bool ReadKey(std::string_view typed, KeyPress& key) {
+  const std::string lowered = Lowered(typed);
+  std::string_view word = lowered;
   bool shift = false, alt = false;
   for (;;) {
     if (word.size() > 6 && word.substr(0, 6) == "shift+") {
@@ -51,7 +64,7 @@ bool ReadKey(std::string_view word, KeyPress& key) {
     }
   }
   if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
-    key = CharKey(word[0]);
+    key = CharKey(typed.back());  // as typed: the letter after a prefix keeps its case
   } else {
     bool found = false;
     for (const NamedKey& n : kNamed) {
@@ -105,7 +118,7 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyStep>& steps, std::str
     const std::string_view word = text.substr(i, end - i);
     i = end;
 
-    if (word.substr(0, 5) == "wait:") {
+    if (Lowered(word.substr(0, 5)) == "wait:") {
       long ms = 0;
       if (!ReadNumber(word.substr(5), 0, 3600000, ms)) {
         error = "--keys: " + Quoted(word) + " is not a wait (wait:MS, MS from 0 to 3600000)";
@@ -147,12 +160,30 @@ bool ParseKeyScript(std::string_view text, std::vector<KeyStep>& steps, std::str
     KeyPress key;
     if (!ReadKey(name, key)) {
       error = "--keys: unknown key " + Quoted(name);
+      // The name after any prefixes, compared with the known names.
+      std::string bare = Lowered(name);
+      std::string prefix;
+      for (const char* p : {"shift+", "alt+"}) {
+        const size_t length = std::string_view(p).size();
+        while (bare.size() > length && bare.compare(0, length, p) == 0) {
+          prefix += p;
+          bare.erase(0, length);
+        }
+      }
+      const std::string nearest = NearestName(bare, KeyNames());
+      if (!nearest.empty()) error += " (did you mean '" + prefix + nearest + "'?)";
       return false;
     }
     if (steps.size() + static_cast<size_t>(repeat) > kMaxKeySteps) return tooMany();
     steps.insert(steps.end(), static_cast<size_t>(repeat), KeyStep{key});
   }
   return true;
+}
+
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  for (const NamedKey& n : kNamed) names.emplace_back(n.name);
+  return names;
 }
 
 std::string KeyWord(const KeyPress& key) {

@@ -26,6 +26,7 @@ struct Settings {
   int recordScale = 1;                    // --record-scale N
   bool headless = false;                  // --headless
   bool fullscreen = false;                // --fullscreen
+  bool osd = true;                        // --no-osd: no status line over the window's picture
   int windowScale = 0;                    // --window-scale N (0 = fit the desktop)
   Rgb phosphor = kPhosphorGreen;          // --phosphor green|amber|white
   double speed = 1.0;                     // --speed F
@@ -38,6 +39,7 @@ struct Settings {
   bool listScenes = false;                // --list-scenes: print the scenes and exit
   bool explore = false;                   // --explore: start in explore mode
   bool startPaused = false;               // show the start and wait for Space (the page's paused=1)
+  bool inPage = false;                    // played in the web page: its keys' help speaks of downloads
   CurveFormulas curveFormulas;            // --curve, --polar, --parametric, --range, --fit-step, --step
   EquationFormula equationFormula;        // --equation, --field-window
 };

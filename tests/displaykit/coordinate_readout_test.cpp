@@ -188,4 +188,35 @@ TEST(ShowCursorCoords, WithoutAConversionShowsNothing) {
   EXPECT_TRUE(log.calls.empty());
 }
 
+// The status's coordinates: the readout's 4 decimals while they tell neighbouring pixels apart,
+// more as the pixels get finer (deep enlargements), never a "-0".
+double pixelWorld = 0.01;  // the world size of one pixel in the hook below
+void ScaledPixels(int16_t c, int16_t r, double& x, double& y) {
+  x = 6.28871234567 + c * pixelWorld;
+  y = -r * pixelWorld;
+}
+
+TEST(PreciseCoordinates, AsManyDecimalsAsTellNeighboursApart) {
+  ResetProgramHooks();
+  EXPECT_EQ(PreciseCoordinates(0, 0), "") << "no conversion";
+  programHooks.pixelToWorld = &ScaledPixels;
+  struct Case {
+    double pixel;
+    int16_t x, y;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.01, 0, 0, "(6.2887,0.0000)"},
+      {0.01, 3, 2, "(6.3187,-0.0200)"},
+      {2e-5, 0, 1, "(6.28871,-0.00002)"},
+      {3e-9, 1, 1, "(6.288712349,-0.000000003)"},
+      {1e-30, 0, 0, "(6.2887123456699996,0.0000000000000000)"},  // no finer than 16 decimals
+  };
+  for (const Case& c : cases) {
+    pixelWorld = c.pixel;
+    EXPECT_EQ(PreciseCoordinates(c.x, c.y), c.text) << c.pixel;
+  }
+  ResetProgramHooks();
+}
+
 }  // namespace

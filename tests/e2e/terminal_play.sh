@@ -24,7 +24,8 @@ start() {
   shift
   {
     echo "stty -g >'$work/$name.before'"
-    printf 'env -u DISPLAY -u WAYLAND_DISPLAY bash -c '\''echo $$ >"%s"; exec "$@"'\'' _' "$work/$name.pid"
+    # The picture alone, cell for cell: the screen's texts as blocks too (terminal_text.sh reads them).
+    printf 'env -u DISPLAY -u WAYLAND_DISPLAY DEMO_TERMINAL_TEXT=blocks bash -c '\''echo $$ >"%s"; exec "$@"'\'' _' "$work/$name.pid"
     printf ' %q' "$@"
     echo
     echo "rc=\$?"

@@ -77,6 +77,9 @@ errors=(
   "--screenshot-dir|--screenshot-dir needs a value: a directory name"
   "--record run.gif --trace plain/t.jsonl|plain/t.jsonl"
   "--adapter $'e\nga'|'e\\nga' is not one of"
+  "--help=1|--help takes no value (see --help)"
+  "-h=1|-h takes no value"
+  "--version=1|--version takes no value"
   "--keys $'\e]0;x\a'|--keys: unknown key '\\x1b]0;x\\x07'"
   "--keys $'wait:\e'|--keys: 'wait:\\x1b' is not a wait"
   "--explore --start-at 2|--start-at 2 names a scene, and explore mode has none"
@@ -144,6 +147,14 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     "--record-scale N" "q or Escape" "Tab" "143"; do
     [[ "$help" == *"$part"* ]] || fail "$name --help lacks [$part]"
   done
+  # Each program lists its own explore keys, none of the other's.
+  if [[ $name == lintarshow ]]; then
+    own=("Backspace" "1 .. 5" "enlarge the boxed region") other=("clear the flow curves" "flow curve")
+  else
+    own=("clear the flow curves" "trace the flow curve") other=("Backspace" "1 .. 5" "enlarge" "parent frame")
+  fi
+  for part in "${own[@]}"; do [[ "$help" == *"$part"* ]] || fail "$name --help lacks its key [$part]"; done
+  for part in "${other[@]}"; do [[ "$help" != *"$part"* ]] || fail "$name --help lists a key it lacks [$part]"; done
   # No parser notation: no type names, no brackets of ranges, no "=default", no ellipses.
   for notation in "TEXT" " INT" "FLOAT" "[1 - 4]" "in [" "=ega" "..." "Excludes" "REQUIRED"; do
     [[ "$help" != *"$notation"* ]] || fail "$name --help shows parser notation [$notation]"
@@ -152,6 +163,11 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     ((${#line} <= 100)) || fail "$name --help: a line of ${#line} columns: $line"
   done <<<"$help"
 
+  # The information flags answer beside a bad option, one as the other.
+  for flag in --help --version; do
+    run "$prog" --speed fast "$flag" --bogus
+    expect_eq "$rc:$err" "0:" "$name --speed fast $flag --bogus: exit code and standard error"
+  done
   run "$prog" --version
   expect_eq "$rc" 0 "$name --version: exit code"
   [[ "$out" =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version printed [$out]"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -575,6 +576,79 @@ TEST(RunCurveExplorer, TypedCurvesAreGivenBackAndTheHostsPutBack) {
   EXPECT_STREQ(userCurves.labels[0], "y = x");
   EXPECT_EQ(curveExplorer.prompt.historyCount, 0);
   EXPECT_FALSE(curveExplorer.typedCurvesShown);
+}
+
+// Every key the help lists in explore mode does what the help says: each entry of the table the
+// help is made from, each of its keys, pressed two enlargements down with the box at (40, 30);
+// and every entry has its check here, so a key added to the table without one fails.
+TEST(RunCurveExplorer, EveryListedKeyDoesWhatItsHelpSays) {
+  void (*const screens[])() = {&ShowRectangularScreen, &ShowPolarScreen, &ShowParametricScreen,
+                               &ShowSectionScreen, &ShowCurvePairScreen};
+  std::vector<std::vector<std::string>> alone;
+  for (auto* show : screens) {
+    StartCurveDemo(InstalledAdapter::Ega);
+    CallLog log;
+    show();
+    alone.push_back(CallLines(log.calls));
+  }
+  using Check = std::function<void(const ExplorePhase& before, const ExplorePhase& after, const KeyPress& key)>;
+  struct Case {
+    const char* keys;  // as the help lists them
+    Check check;
+  };
+  const Case cases[] = {
+      {"Arrows",
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
+         EXPECT_NE(after.status.readout, before.status.readout) << "the box moved";
+         EXPECT_EQ(after.advances.size(), 1u) << "one glide step";
+         EXPECT_EQ(after.status.level, before.status.level);
+       }},
+      {"Enter",
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
+         EXPECT_EQ(after.status.level, before.status.level + 1) << "the boxed region enlarged";
+       }},
+      {"Backspace",
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
+         EXPECT_EQ(after.status.level, before.status.level - 1) << "the parent frame";
+       }},
+      {"Home",
+       [](const ExplorePhase&, const ExplorePhase& after, const KeyPress&) {
+         EXPECT_EQ(after.status.level, 1) << "the top frame";
+       }},
+      {"1 .. 5",
+       [&](const ExplorePhase&, const ExplorePhase& after, const KeyPress& key) {
+         EXPECT_EQ(Find(CallLines(after.calls), alone[static_cast<size_t>(key.ch - '1')]), 0u) << "its screen";
+       }},
+      {"e",
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
+         EXPECT_FALSE(before.status.promptOpen);
+         EXPECT_TRUE(after.status.promptOpen) << "the formula prompt";
+       }},
+  };
+  size_t checked = 0;
+  for (const ExploreKey& entry : kCurveExploreKeys) {
+    const std::string label = ExploreKeyLabel(entry);
+    SCOPED_TRACE(label);
+    const Case* c = nullptr;
+    for (const Case& k : cases) {
+      if (label == k.keys) c = &k;
+    }
+    ASSERT_NE(c, nullptr) << "a listed key without its check";
+    ++checked;
+    for (const KeyPress& key : entry.keys) {
+      if (key.key == Key::None) continue;
+      SCOPED_TRACE(KeyLabel(key));
+      FreshCurveDemo(InstalledAdapter::Ega);
+      ExploreEvent press;
+      press.key = key;
+      ExploreSession session({{Walk(0, 0, 40, 30)}, {{Press(Key::Enter)}}, {{Press(Key::Enter)}}, {{press}}});
+      ASSERT_EQ(RunCurveExplorer(false), 0);
+      ASSERT_EQ(session.phases.size(), 5u);
+      ASSERT_EQ(session.phases[3].status.level, 3);
+      c->check(session.phases[3], session.phases[4], key);
+    }
+  }
+  EXPECT_EQ(checked, std::size(cases)) << "a check for a key the help does not list";
 }
 
 }  // namespace

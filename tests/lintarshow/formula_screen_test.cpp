@@ -53,7 +53,7 @@ struct EqualityCase {
   CurveFormulaKind kind;
   std::vector<std::string> typed;
   CurveSampling sampling;
-  bool samePlaces;  // the built-in screen of the kind, so its labels stand in the same places
+  bool samePlaces;  // two curves of the kind's built-in screen, so their labels stand in its places
 };
 
 // The person's formulas that mirror a built-in screen's curves draw that screen line for line,
@@ -63,9 +63,9 @@ TEST(FormulaScreen, FormulasThatMirrorABuiltInScreenDrawItLineForLine) {
   const std::vector<EqualityCase> cases = {
       {"rectangular", &ShowRectangularScreen, CurveFormulaKind::Rectangular, {"y = sin(x)", "y = sin(4*x)"},
        kRectangularSampling, true},
-      {"polar", &ShowPolarScreen, CurveFormulaKind::Polar, {"r = sin(6*t)"}, kPolarSampling, true},
+      {"polar", &ShowPolarScreen, CurveFormulaKind::Polar, {"r = sin(6*t)"}, kPolarSampling, false},
       {"parametric", &ShowParametricScreen, CurveFormulaKind::Parametric, {"x = cos(3*t); y = sin(5*t)"},
-       kParametricSampling, true},
+       kParametricSampling, false},
       {"curve pair", &ShowCurvePairScreen, CurveFormulaKind::Rectangular, {"y = x/7", "y = ln(x) + sin(x)"},
        {0.01, 35.0, 0.3, 0.3}, false},
   };
@@ -95,7 +95,9 @@ TEST(FormulaScreen, FormulasThatMirrorABuiltInScreenDrawItLineForLine) {
   }
 }
 
-// The labels of each kind stand where that kind's built-in screen writes its own, in its order.
+// Two curves' labels stand where the rectangular screen writes its own, in its order; a single
+// curve's (one line, or a parametric curve's two) stand in the top-left label place, clear of the
+// readout on the bottom row.
 TEST(FormulaScreen, LabelsAreTheFormulasAsTypedInTheirKindsPlaces) {
   const std::string wide = "y = " + std::string(60, ' ') + "x + 0.5";
   const struct {
@@ -104,12 +106,12 @@ TEST(FormulaScreen, LabelsAreTheFormulasAsTypedInTheirKindsPlaces) {
     std::vector<std::vector<int32_t>> places;  // on EGA: x, TextRowY(row)
     std::vector<std::string> texts;
   } cases[] = {
-      {CurveFormulaKind::Rectangular, {"y = x"}, {{2, 322}}, {"y = x"}},
+      {CurveFormulaKind::Rectangular, {"y = x"}, {{2, 14}}, {"y = x"}},
       {CurveFormulaKind::Rectangular, {"y = x", "y=-x"}, {{2, 14}, {2, 322}}, {"y=-x", "y = x"}},
-      {CurveFormulaKind::Polar, {"r = 1"}, {{2, 322}}, {"r = 1"}},
-      {CurveFormulaKind::Parametric, {"x = t;  y = 2*t"}, {{10, 308}, {10, 322}}, {"x = t", "y = 2*t"}},
+      {CurveFormulaKind::Polar, {"r = 1"}, {{2, 14}}, {"r = 1"}},
+      {CurveFormulaKind::Parametric, {"x = t;  y = 2*t"}, {{10, 14}, {10, 28}}, {"x = t", "y = 2*t"}},
       // Longer than a panel line, written whole.
-      {CurveFormulaKind::Rectangular, {wide}, {{2, 322}}, {wide}},
+      {CurveFormulaKind::Rectangular, {wide}, {{2, 14}}, {wide}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed[0]);

@@ -211,6 +211,23 @@ test('explore mode in the page: keys from the address, then from the keyboard, a
   await waitForState((s) => s.exploring, 'exploring after x');
 });
 
+test("the page lists the program's own keys, in the page's words", async () => {
+  const keys = async () => page.$$eval('#help dl.keys', (lists) => lists.map((l) => l.textContent));
+  await open('program=torvashow&adapter=ega');
+  await waitForState((s) => s.scene >= 1, 'torvashow playing');
+  const [torvaPlaying, torvaExploring] = await keys();
+  assert.match(torvaPlaying, /Spacepause or resume/);
+  assert.match(torvaExploring, /cclear the flow curves/);
+  for (const other of ['Backspace', 'enlarge', '1 .. 5']) assert.ok(!torvaExploring.includes(other), other);
+  assert.ok(!torvaExploring.includes('current directory'), torvaExploring);
+  assert.match(torvaExploring, /stop the run/);
+  await open('program=lintarshow&adapter=ega');
+  await waitForState((s) => s.scene >= 1, 'lintarshow playing');
+  const [, curveExploring] = await keys();
+  assert.match(curveExploring, /Backspaceback to the parent frame/);
+  assert.ok(!curveExploring.includes('flow curves'), curveExploring);
+});
+
 test('a bad URL value shows a message and plays the default', async () => {
   await open('program=torvashow&adapter=vga2&speed=fast');
   const s = await waitForState((st) => st.scene >= 1, 'playing');

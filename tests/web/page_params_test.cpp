@@ -105,7 +105,7 @@ TEST(PageParams, BadValuesTakeTheDefaultAndSaySo) {
       {"start-at=", "start-at: '' is not a scene number or a time such as 41.5s or 41500ms; using the beginning"},
       {"paused=yes", "paused: 'yes' is not 0 or 1; using 0"},
       {"explore=2", "explore: '2' is not 0 or 1; using 0"},
-      {"keys=rigth", "keys: unknown key 'rigth'; using no keys"},
+      {"keys=rigth", "keys: unknown key 'rigth' (did you mean 'right'?); using no keys"},
       {"volume=11",
        "unknown parameter 'volume' (known: program, adapter, phosphor, speed, start-at, paused, explore, keys, curve, "
        "polar, parametric, range, fit-step, step, equation, field-window)"},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "displaykit/graphics/runtime.h"
@@ -21,15 +22,33 @@ constexpr const char* kClear = "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J";
 // How long a lone ESC waits for the rest of a key's sequence before it counts as Escape.
 constexpr int kEscapeWaitMs = 40;
 
+// The symbols DEMO_TERMINAL_SYMBOLS names; false when it names none (unset: true, no override).
+bool SymbolsOverride(bool& given, BlockShape& shape) {
+  given = false;
+  const char* v = std::getenv("DEMO_TERMINAL_SYMBOLS");
+  if (!v || !*v) return true;
+  given = true;
+  if (std::strcmp(v, "half") == 0) {
+    shape = BlockShape::Half;
+  } else if (std::strcmp(v, "sextants") == 0) {
+    shape = BlockShape::Sextant;
+  } else if (std::strcmp(v, "quadrants") == 0) {
+    shape = BlockShape::Quadrant;
+  } else if (std::strcmp(v, "spaces") == 0) {
+    shape = BlockShape::Space;
+  } else {
+    given = false;
+    return false;
+  }
+  return true;
+}
+
 // The block symbols are UTF-8: where the locale's character set is something else, the picture is
 // made of coloured spaces, the one symbol every character set and every font has.
 BlockShape ShapeFor(const TerminalReplies& r, bool utf8) {
-  if (const char* v = std::getenv("DEMO_TERMINAL_SYMBOLS"); v && *v) {
-    if (std::strcmp(v, "half") == 0) return BlockShape::Half;
-    if (std::strcmp(v, "sextants") == 0) return BlockShape::Sextant;
-    if (std::strcmp(v, "quadrants") == 0) return BlockShape::Quadrant;
-    if (std::strcmp(v, "spaces") == 0) return BlockShape::Space;
-  }
+  bool given = false;
+  BlockShape shape = BlockShape::Quadrant;
+  if (SymbolsOverride(given, shape) && given) return shape;
   if (!utf8) return BlockShape::Space;
   return r.terminalClass == 6 ? BlockShape::Half : BlockShape::Quadrant;
 }
@@ -71,8 +90,22 @@ bool TerminalPresenter::Available(std::string& why) const {
   return true;
 }
 
-bool TerminalPresenter::Open(const PresenterSettings&, std::string& why) {
+bool TerminalPresenter::Open(const PresenterSettings& settings, std::string& why) {
   if (session_.Active()) return true;
+  bool given = false;
+  BlockShape ignored = BlockShape::Quadrant;
+  if (!SymbolsOverride(given, ignored)) {
+    // Said before the terminal is taken, so that it stays on the screen after the run; what the
+    // variable holds is shown printable only.
+    std::string value = std::getenv("DEMO_TERMINAL_SYMBOLS");
+    for (char& c : value) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    }
+    std::fprintf(stderr,
+                 "%s: DEMO_TERMINAL_SYMBOLS: '%s' is not one of half, quadrants, sextants or spaces; the terminal's "
+                 "own are used\n",
+                 settings.program, value.c_str());
+  }
   const bool forced = choice_ != TerminalChoice::Auto;
   if (!forced && isatty(ports_.outFd) != 1) {
     why = "standard output is not a terminal";
@@ -165,6 +198,46 @@ void TerminalPresenter::DrawHelp(std::string& out) const {
   out += "\x1b[0m";
 }
 
+// The screen's 8x8 texts as characters where they stand, in their colour on black: the blocks
+// under a text are cleared (they would only blur it), and its characters written from its left
+// edge on the row of its middle (a character of 8 pixels takes one cell, though its blocks took
+// two or more).
+void TerminalPresenter::PutTexts(BlockFrame& frame) const {
+  if (picture_.width <= 0 || picture_.height <= 0 || frame.cols <= 0 || frame.rows <= 0) return;
+  struct Place {
+    int c0, c1, r0, r1, row;
+  };
+  const auto placeOf = [&](const ScreenText& t) {
+    const int cell = 8 * t.size;
+    const int endX = t.x + static_cast<int>(t.text.size()) * cell;
+    Place p;
+    p.c0 = std::clamp(t.x * frame.cols / picture_.width, 0, frame.cols - 1);
+    p.c1 = std::clamp((endX * frame.cols + picture_.width - 1) / picture_.width, p.c0 + 1, frame.cols);
+    p.r0 = std::clamp(t.y * frame.rows / picture_.height, 0, frame.rows - 1);
+    p.r1 = std::clamp(((t.y + cell) * frame.rows + picture_.height - 1) / picture_.height, p.r0 + 1, frame.rows);
+    p.row = std::clamp((t.y + cell / 2) * frame.rows / picture_.height, p.r0, p.r1 - 1);
+    return p;
+  };
+  // All the blocks under texts first, then the characters (texts on the same line, such as a
+  // prompt's text and its cursor, share cells).
+  for (const ScreenText& t : texts_) {
+    const Place p = placeOf(t);
+    for (int r = p.r0; r < p.r1; ++r) {
+      for (int c = p.c0; c < p.c1; ++c) frame.cells[static_cast<size_t>(r) * frame.cols + c] = BlockCell{};
+    }
+  }
+  for (const ScreenText& t : texts_) {
+    const Place p = placeOf(t);
+    const Rgb rgb = t.colour < picture_.palette.size() ? picture_.palette[t.colour] : Rgb{255, 255, 255};
+    const uint32_t fg = (static_cast<uint32_t>(rgb.r) << 16) | (static_cast<uint32_t>(rgb.g) << 8) | rgb.b;
+    for (size_t i = 0; i < t.text.size() && p.c0 + static_cast<int>(i) < frame.cols; ++i) {
+      const auto ch = static_cast<unsigned char>(t.text[i]);
+      if (ch == ' ' || ch < 0x20 || ch > 0x7E) continue;  // a space, or nothing a terminal shows as one cell
+      frame.cells[static_cast<size_t>(p.row) * frame.cols + p.c0 + static_cast<int>(i)] = BlockCell{char32_t(ch), fg, 0};
+    }
+  }
+}
+
 void TerminalPresenter::DrawStatusRow(std::string& out) const {
   if (!statusRow_) return;
   MoveCursor(0, size_.rows - 1, out);
@@ -193,6 +266,7 @@ void TerminalPresenter::Render() {
       case TerminalProtocol::Blocks: {
         LitWinsResample(picture_, cellsW_ * SamplesAcross(shape_), cellsH_ * SamplesDown(shape_), sized_);
         MakeBlockFrame(sized_, shape_, cells_);
+        PutTexts(cells_);
         EncodeBlockChanges(needFull_ ? nullptr : &shownCells_, cells_, col0_, row0_, out);
         std::swap(cells_, shownCells_);
         break;
@@ -253,6 +327,12 @@ void TerminalPresenter::Render() {
 void TerminalPresenter::Show(const Picture& picture, const Overlay& overlay) {
   picture_ = picture;
   help_ = overlay.help;
+  // DEMO_TERMINAL_TEXT=blocks: the screen's texts as blocks like the rest of the picture.
+  static const bool textAsBlocks = [] {
+    const char* v = std::getenv("DEMO_TERMINAL_TEXT");
+    return v && std::strcmp(v, "blocks") == 0;
+  }();
+  texts_ = textAsBlocks ? std::vector<ScreenText>{} : overlay.texts;
   Render();
 }
 

@@ -61,6 +61,7 @@ class TerminalPresenter : public Presenter {
   void Render();
   void DrawHelp(std::string& out) const;
   void DrawStatusRow(std::string& out) const;
+  void PutTexts(BlockFrame& frame) const;
   void ReadInput(std::vector<InputEvent>& input);
   void Send(const std::string& bytes);
 
@@ -95,6 +96,7 @@ class TerminalPresenter : public Presenter {
   Picture shownPicture_;
   bool haveShown_ = false;
   std::vector<std::string> help_;
+  std::vector<ScreenText> texts_;  // the screen's 8x8 texts, shown as characters over the blocks
   std::vector<std::string> helpShown_;
   std::string status_;
   std::string statusShown_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -163,6 +164,7 @@ void WindowPresenter::CloseNow() {
                    display.empty() ? "" : " ", display.c_str());
     }
     helpTexture_ = nullptr;
+    osdTexture_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -170,10 +172,12 @@ void WindowPresenter::CloseNow() {
     return;
   }
   if (helpTexture_) SDL_DestroyTexture(helpTexture_);
+  if (osdTexture_) SDL_DestroyTexture(osdTexture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   helpTexture_ = nullptr;
+  osdTexture_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -268,48 +272,111 @@ void WindowPresenter::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
+SDL_Texture* WindowPresenter::OverlayTexture(SDL_Texture*& texture, const OverlayImage& img) {
+  if (texture) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (texture) {
+    SDL_UpdateTexture(texture, nullptr, img.pixels.data(), img.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Drawn at a size between two whole scales: smoothed, not nearest.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+
+namespace {
+
+void SetColour(SDL_Renderer* r, uint32_t c, Uint8 a) {
+  SDL_SetRenderDrawColor(r, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), a);
+}
+
+// The whole font scale an overlay is rendered at (then drawn at factor of the face's size).
+int WholeScale(double factor) { return std::max(1, static_cast<int>(std::ceil(factor - 1e-9))); }
+
+// The texture's size drawn at factor, given it was rendered at scale.
+void DrawnSize(SDL_Texture* t, double factor, int scale, int& w, int& h) {
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  w = static_cast<int>(std::lround(tw * factor / scale));
+  h = static_cast<int>(std::lround(th * factor / scale));
+}
+
+}  // namespace
+
+void WindowPresenter::DrawProgress(int y, int barH) {
+  // The whole run as a track, what has played over it, and a tick where each scene begins.
+  SDL_Rect back{box_.x, y - 2, box_.w, barH + 4};
+  SetColour(renderer_, 0x000000, 170);
+  SDL_RenderFillRect(renderer_, &back);
+  SDL_Rect track{box_.x, y, box_.w, barH};
+  SetColour(renderer_, 0x555555, 220);
+  SDL_RenderFillRect(renderer_, &track);
+  SDL_Rect played{box_.x, y, static_cast<int>(box_.w * overlay_.position), barH};
+  SetColour(renderer_, kOverlayAccent, 255);
+  SDL_RenderFillRect(renderer_, &played);
+  SetColour(renderer_, kOverlayText, 255);
+  for (double t : overlay_.ticks) {
+    SDL_Rect tick{box_.x + static_cast<int>(box_.w * t), y - 2, std::max(1, box_.w / 640), barH + 4};
+    SDL_RenderFillRect(renderer_, &tick);
+  }
+}
+
+void WindowPresenter::DrawOsd(int bottom) {
+  const double factor = OverlayTextScale(box_.h);
+  const int scale = WholeScale(factor);
+  if (!osdTexture_ || osdShown_ != overlay_.osd || osdScale_ != scale) {
+    OverlayTexture(osdTexture_, RenderTextLine(overlay_.osd, scale));
+    osdShown_ = overlay_.osd;
+    osdScale_ = scale;
+  }
+  if (!osdTexture_) return;
+  int w = 0, h = 0;
+  DrawnSize(osdTexture_, factor, scale, w, h);
+  // Wider than the picture (a long message on a small window): narrowed to fit.
+  if (w > box_.w - 8) {
+    h = h * (box_.w - 8) / std::max(w, 1);
+    w = box_.w - 8;
+  }
+  const int pad = std::max(2, h / 4);
+  SDL_Rect band{box_.x, bottom - h - 2 * pad, box_.w, h + 2 * pad};
+  SetColour(renderer_, 0x000000, 170);
+  SDL_RenderFillRect(renderer_, &band);
+  SDL_Rect dst{box_.x + pad * 2, bottom - h - pad, w, h};
+  if (dst.x + w > box_.x + box_.w) dst.x = box_.x + (box_.w - w) / 2;
+  SDL_RenderCopy(renderer_, osdTexture_, nullptr, &dst);
+}
+
+void WindowPresenter::DrawHelp() {
+  // As large as the display's text, and smaller only where the panel would not fit the picture.
+  const double factor = OverlayTextScale(box_.h) * 1.1;
+  const int scale = WholeScale(factor);
+  if (!helpTexture_ || helpShown_ != overlay_.help || helpScale_ != scale) {
+    OverlayTexture(helpTexture_, RenderHelpPanel(overlay_.help, scale));
+    helpShown_ = overlay_.help;
+    helpScale_ = scale;
+  }
+  if (!helpTexture_) return;
+  int w = 0, h = 0;
+  DrawnSize(helpTexture_, factor, scale, w, h);
+  const double fit = std::min({1.0, 0.96 * box_.w / std::max(w, 1), 0.96 * box_.h / std::max(h, 1)});
+  w = static_cast<int>(w * fit);
+  h = static_cast<int>(h * fit);
+  SDL_Rect dst{box_.x + (box_.w - w) / 2, box_.y + (box_.h - h) / 2, w, h};
+  SDL_RenderCopy(renderer_, helpTexture_, nullptr, &dst);
+}
+
 void WindowPresenter::DrawOverlay() {
   if (box_.Empty()) return;
-  auto rgb = [&](uint32_t c, Uint8 a) {
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), a);
-  };
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const int barH = std::max(6, box_.h / 60);
+  const int barTop = box_.y + box_.h - barH - std::max(2, box_.h / 120);
+  int osdBottom = box_.y + box_.h;
   if (overlay_.progress) {
-    // A thin bar along the bottom of the picture: what has played, and a tick where each scene
-    // begins.
-    const int barH = std::max(6, box_.h / 60);
-    const int y = box_.y + box_.h - barH - std::max(2, box_.h / 120);
-    SDL_Rect back{box_.x, y - 2, box_.w, barH + 4};
-    rgb(0x000000, 170);
-    SDL_RenderFillRect(renderer_, &back);
-    SDL_Rect played{box_.x, y, static_cast<int>(box_.w * overlay_.position), barH};
-    rgb(kOverlayAccent, 255);
-    SDL_RenderFillRect(renderer_, &played);
-    rgb(kOverlayText, 255);
-    for (double t : overlay_.ticks) {
-      SDL_Rect tick{box_.x + static_cast<int>(box_.w * t), y - 2, std::max(1, box_.w / 640), barH + 4};
-      SDL_RenderFillRect(renderer_, &tick);
-    }
+    DrawProgress(barTop, barH);
+    osdBottom = barTop - 2;
   }
-  if (!overlay_.help.empty()) {
-    if (!helpTexture_ || helpShown_ != overlay_.help) {
-      if (helpTexture_) SDL_DestroyTexture(helpTexture_);
-      const OverlayImage img = RenderHelpPanel(overlay_.help, std::max(1, box_.h / 540));
-      helpTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
-                                       img.height);
-      if (helpTexture_) {
-        SDL_UpdateTexture(helpTexture_, nullptr, img.pixels.data(), img.width * 4);
-        SDL_SetTextureBlendMode(helpTexture_, SDL_BLENDMODE_BLEND);
-      }
-      helpShown_ = overlay_.help;
-    }
-    if (helpTexture_) {
-      int tw = 0, th = 0;
-      SDL_QueryTexture(helpTexture_, nullptr, nullptr, &tw, &th);
-      SDL_Rect dst{box_.x + (box_.w - tw) / 2, box_.y + (box_.h - th) / 2, tw, th};
-      SDL_RenderCopy(renderer_, helpTexture_, nullptr, &dst);
-    }
-  }
+  if (!overlay_.osd.empty()) DrawOsd(osdBottom);
+  if (!overlay_.help.empty()) DrawHelp();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
 }
 

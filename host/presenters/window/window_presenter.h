@@ -54,6 +54,11 @@ class WindowPresenter : public Presenter {
   void DrawOverlay();
   void Translate(const SDL_Event& e, std::vector<InputEvent>& input);
   void PointerAt(int wx, int wy, double& x, double& y) const;
+  // Makes texture anew from an overlay image (blended, smoothed when drawn between whole scales).
+  SDL_Texture* OverlayTexture(SDL_Texture*& texture, const struct OverlayImage& image);
+  void DrawProgress(int barTop, int barH);
+  void DrawOsd(int bottom);
+  void DrawHelp();
 
   WindowModuleHost host_;
   PresenterSettings settings_;
@@ -61,6 +66,7 @@ class WindowPresenter : public Presenter {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* helpTexture_ = nullptr;
+  SDL_Texture* osdTexture_ = nullptr;
   bool sdlStarted_ = false;
   bool closeReported_ = false;
   bool closing_ = false;  // a close from outside was handed to the player
@@ -77,6 +83,9 @@ class WindowPresenter : public Presenter {
   bool havePicture_ = false;
   Overlay overlay_;
   std::vector<std::string> helpShown_;
+  int helpScale_ = 0;  // the font scale helpTexture_ was made at
+  std::string osdShown_;
+  int osdScale_ = 0;
   RgbImage source_;
   RgbImage scaled_;
   SharpScaler scaler_;

@@ -21,6 +21,9 @@
 #include "host/outputs/recording/gif_encoder.h"
 #include "host/outputs/recording/recorder.h"
 #include "host/process/exit_codes.h"
+#include "host/player/key_help.h"
+#include "host/player/player_commands.h"
+#include "host/player/player_status.h"
 #include "host/process/output_faults.h"
 #include "host/run/key_script.h"
 #include "support/gif_reading.h"
@@ -51,7 +54,10 @@ class FakePresenter : public Presenter {
   void Show(const Picture& p, const Overlay& o) override {
     shows.push_back({p, o, clock.now});
   }
-  void SetStatus(const PlayerStatus& s) override { statuses.push_back(s); }
+  void SetStatus(const PlayerStatus& s) override {
+    statuses.push_back(s);
+    statusTimes.push_back(clock.now);
+  }
   void Wait(PlayerTime deadline, const PlayerClock&, std::vector<InputEvent>& input) override {
     waits.push_back(deadline);
     if (signalAt && (deadline == kNoDeadline || origin + *signalAt <= deadline)) {
@@ -74,6 +80,7 @@ class FakePresenter : public Presenter {
     if (deadline == kNoDeadline) throw TestEnded{-99};  // would sleep for ever
     clock.now = std::max(clock.now, deadline);
   }
+  void ToggleFullscreen() override { ++fullscreenToggles; }
   void Close() override { ++closes; }
 
   struct Shown {
@@ -95,10 +102,12 @@ class FakePresenter : public Presenter {
   const PlayerTime origin = clock.now;
   std::vector<Shown> shows;
   std::vector<PlayerStatus> statuses;
+  std::vector<PlayerTime> statusTimes;
   std::vector<PlayerTime> waits;
   std::deque<Scripted> script;
   std::optional<milliseconds> signalAt;  // when a stop signal comes, if one does
   int closes = 0;
+  int fullscreenToggles = 0;
 };
 
 // What reaches the outputs: every call with its time, every advance, the exit.
@@ -276,6 +285,7 @@ TEST_F(PlayerTest, TheLastStatusSaysWhereTheRunEnded) {
 }
 
 TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
+  settings.osd = false;  // shows only for the screens (the display would come and go with the keys)
   FakePresenter p(clock);
   p.Press(milliseconds(300), CharKey(' '));   // paused at 300 ms
   p.Press(milliseconds(5300), CharKey(' '));  // 5 s later: on again
@@ -287,6 +297,72 @@ TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
   EXPECT_EQ(ShownMs(1, p), 300 + 5000 + 700);
   EXPECT_EQ(outputs.exitTime, 5500);
   EXPECT_EQ(outputs.advances.size(), 9u);
+}
+
+// The clock in the status moves while a pause is on show, a second at a time; faster than real
+// time it wakes the player no more than once a real second.
+TEST_F(PlayerTest, TheClockMovesDuringPausesAtMostOnceASecond) {
+  for (const double speed : {1.0, 4.0}) {
+    SCOPED_TRACE(speed);
+    settings.speed = speed;
+    ResetMachine();
+    FakePresenter p(clock);
+    EXPECT_EQ(Play(&p), 0);
+    std::vector<std::string> clocks;  // each clock text, with when it first showed
+    std::vector<PlayerTime> when;
+    for (size_t i = 0; i < p.statuses.size(); ++i) {
+      const std::string c = ClockText(p.statuses[i].t);
+      if (clocks.empty() || clocks.back() != c) {
+        clocks.push_back(c);
+        when.push_back(p.statusTimes[i]);
+      }
+    }
+    if (speed == 1.0) {
+      // Scene 2 is one pause of 2 s (2000 to 4000): its middle second shows as it passes.
+      EXPECT_EQ(clocks, (std::vector<std::string>{"0:00", "0:01", "0:02", "0:03", "0:04", "0:05"}));
+      for (size_t k = 1; k < when.size(); ++k) {
+        EXPECT_EQ(duration_cast<milliseconds>(when[k] - p.origin).count(), 1000 * static_cast<int64_t>(k)) << k;
+      }
+    } else {
+      // 1.4 s of real time: the ten screens' own wakes and one tick of the clock, no more.
+      EXPECT_LE(p.waits.size(), p.shows.size() + 1);
+    }
+  }
+}
+
+// The on-screen display: the status line over the picture for 2 s after a key, all the while the
+// person has paused, never with --no-osd.
+TEST_F(PlayerTest, TheOnScreenDisplayFollowsKeysAndPauses) {
+  for (const bool osd : {true, false}) {
+    SCOPED_TRACE(osd);
+    settings.osd = osd;
+    ResetMachine();
+    FakePresenter p(clock);
+    p.Press(milliseconds(300), CharKey('0'));    // a key that changes nothing else
+    p.Press(milliseconds(2600), CharKey(' '));   // paused
+    p.Press(milliseconds(6600), CharKey(' '));   // on again, 4 s later
+    EXPECT_EQ(Play(&p), 0);
+    // When the display came or went, with its first text.
+    std::vector<std::pair<int64_t, std::string>> shown;
+    bool pausedShown = false;
+    for (const auto& s : p.shows) {
+      const int64_t at = duration_cast<milliseconds>(s.at - p.origin).count();
+      if (shown.empty() || shown.back().second.empty() != s.overlay.osd.empty()) shown.push_back({at, s.overlay.osd});
+      if (at >= 2600 && at < 6600 && s.overlay.osd.find("paused") != std::string::npos) pausedShown = true;
+    }
+    if (!osd) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].second, "");
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].first, 300);
+    EXPECT_EQ(shown[1].second, "test \u00b7 EGA 80\u00d725 text \u00b7 scene 1/3 \u00b7 0:00/0:05");
+    EXPECT_EQ(shown[2], (std::pair<int64_t, std::string>{2300, ""})) << "gone 2 s after the key";
+    EXPECT_EQ(shown[3].first, 2600);
+    EXPECT_TRUE(pausedShown);
+    EXPECT_EQ(shown[4], (std::pair<int64_t, std::string>{8600, ""})) << "2 s after the run went on";
+  }
 }
 
 // Back to the start of scene 2 from inside scene 3: the script is played again from the start
@@ -653,6 +729,126 @@ TEST_F(PlayerKeyFuzz, KnownScriptsKeepTheGatesPromise) {
       EXPECT_EQ(PlayKeys(keys, 0, windowed), "") << (windowed ? "windowed" : "headless") << " --keys \"" << keys << "\"";
     }
   }
+}
+
+// An explorer that keeps every key it is given, until the run ends.
+std::vector<KeyPress> keptKeys;
+int KeepingExplorer(bool) {
+  keptKeys.clear();
+  RegisterLinkedDriver(LinkedDriver::EgaVga);
+  ExploreEvent e;
+  while (NextExploreEvent(e)) keptKeys.push_back(e.key);
+  return 0;
+}
+
+// Every key the help lists does what the help says: each entry of the player's table, each of
+// its keys, pressed 3.5 s into the run (1.5 s into scene 2), while playing and (for the keys
+// the player keeps there) in explore mode, with the window closed 300 ms later. Every command has
+// its check here, so a key added to the table without one fails; a key the player does not keep
+// in explore mode reaches the explorer.
+TEST_F(PlayerTest, EveryListedKeyDoesWhatItsHelpSays) {
+  const ProgramInfo program{"test", "three scenes", &ThreeScenes, &ResetThreeScenes, &KeepingExplorer};
+  struct Run {
+    FakePresenter& p;
+    bool exploring;
+    int code;
+    std::filesystem::path dir;
+  };
+  using Check = std::function<void(const Run&)>;
+  const auto last = [](const Run& r) { return r.p.statuses.back(); };
+  struct Case {
+    PlayerCommand command;
+    Check check;
+    KeyPress before = {};  // a key pressed 100 ms earlier, where the check needs one
+  };
+  const Case cases[] = {
+      {PlayerCommand::TogglePause, [&](const Run& r) { EXPECT_TRUE(last(r).paused); }},
+      {PlayerCommand::NextScene, [&](const Run& r) { EXPECT_EQ(last(r).scene, 3); }},
+      {PlayerCommand::PreviousScene,
+       [&](const Run& r) {
+         EXPECT_EQ(last(r).scene, 2);
+         EXPECT_LT(last(r).t, 3500) << "back to the scene's start";
+       }},
+      {PlayerCommand::FromBeginning, [&](const Run& r) { EXPECT_EQ(last(r).scene, 1); }},
+      {PlayerCommand::FinalScreen, [&](const Run& r) { EXPECT_GE(last(r).t, 4500); }},
+      {PlayerCommand::Faster, [&](const Run& r) { EXPECT_EQ(last(r).speed, 2.0); }},
+      {PlayerCommand::Slower, [&](const Run& r) { EXPECT_EQ(last(r).speed, 0.5); }},
+      {PlayerCommand::NormalSpeed, [&](const Run& r) { EXPECT_EQ(last(r).speed, 1.0); }, CharKey('+')},
+      {PlayerCommand::TakeControls, [&](const Run& r) { EXPECT_TRUE(last(r).exploring); }},
+      {PlayerCommand::Screenshot,
+       [&](const Run& r) {
+         size_t pictures = 0;
+         for (const auto& f : std::filesystem::directory_iterator(r.dir)) pictures += f.path().extension() == ".png";
+         EXPECT_EQ(pictures, 1u) << "one PNG in the screenshot folder";
+       }},
+      {PlayerCommand::ToggleFullscreen, [&](const Run& r) { EXPECT_EQ(r.p.fullscreenToggles, 1); }},
+      {PlayerCommand::ToggleHelp,
+       [&](const Run& r) {
+         const auto lines = KeyHelpOverlay(r.exploring ? ExploringKeyHelp(nullptr, KeyHelpPlace::Desktop)
+                                                       : PlayingKeyHelp(KeyHelpPlace::Desktop));
+         ASSERT_FALSE(r.p.shows.empty());
+         EXPECT_EQ(r.p.shows.back().overlay.help, lines) << "these keys shown";
+       }},
+      {PlayerCommand::Quit,
+       [&](const Run& r) {
+         EXPECT_EQ(r.code, 0);
+         EXPECT_EQ(r.p.script.size(), 1u) << "ended before the window was closed";
+       }},
+  };
+  size_t checked = 0;
+  for (const PlayerKey& entry : kPlayerKeys) {
+    const KeyHelpLine help{KeyListLabel(entry.keys, kMaxKeysPerEntry), entry.action};
+    SCOPED_TRACE(help.keys + "  " + help.action);
+    const Case* c = nullptr;
+    for (const Case& k : cases) {
+      if (k.command == entry.command) c = &k;
+    }
+    ASSERT_NE(c, nullptr) << "a listed key without its check";
+    ++checked;
+    for (const bool exploring : {false, true}) {
+      SCOPED_TRACE(exploring ? "exploring" : "playing");
+      for (const KeyPress& key : entry.keys) {
+        if (key.key == Key::None) continue;
+        SCOPED_TRACE(KeyLabel(key));
+        EXPECT_EQ(CommandForKey(key, exploring),
+                  exploring && !entry.exploring ? PlayerCommand::None : entry.command);
+        const auto dir = std::filesystem::temp_directory_path() / ("player-help-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        settings.screenshotDir = dir.string();
+        ResetMachine();
+        ClearStopRequest();
+        ResetExploreInput();
+        keptKeys.clear();
+        settings.explore = exploring;
+        FakePresenter p(clock);
+        if (c->before.key != Key::None) p.Press(milliseconds(3400), c->before);
+        p.Press(milliseconds(3500), key);
+        InputEvent close;
+        close.kind = InputEvent::Kind::Close;
+        p.script.push_back({milliseconds(3800), close});
+        RegisterLinkedDriver(LinkedDriver::EgaVga);
+        Player player(program, settings, &p, &clock);
+        OutputGate runGate;
+        int code = -1;
+        try {
+          player.Play(runGate);
+        } catch (const TestEnded& e) {
+          code = e.code;
+        }
+        if (exploring && !entry.exploring) {
+          std::vector<KeyPress> given;
+          if (c->before.key != Key::None) given.push_back(c->before);
+          given.push_back(key);
+          EXPECT_EQ(keptKeys, given) << "the explorer's key";
+        } else {
+          c->check(Run{p, exploring, code, dir});
+        }
+        std::filesystem::remove_all(dir);
+      }
+    }
+  }
+  EXPECT_EQ(checked, std::size(cases)) << "a check for a command the help does not list";
 }
 
 }  // namespace

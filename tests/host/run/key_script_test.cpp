@@ -28,6 +28,10 @@ TEST(KeyScript, ReadsNamesRepeatsWaitsAndTexts) {
       {"point:12,340 click:0,0 click:4095,4095",
        {At(KeyStep::Pointer::Point, 12, 340), At(KeyStep::Pointer::Click, 0, 0),
         At(KeyStep::Pointer::Click, 4095, 4095)}},
+      // Names in any case, as --help writes them; a single letter stays as typed.
+      {"Right PageDown Shift+Tab ALT+Enter Wait:5 Space F12 Shift+A",
+       {K({Key::Right}), K({Key::PageDown}), K({Key::Tab, 0, true}), K({Key::Enter, 0, false, true}), Wait(5),
+        K(CharKey(' ')), K({Key::F12}), K({Key::Char, 'A', true})}},
   };
   for (const Case& c : cases) {
     std::vector<KeyStep> steps;
@@ -44,6 +48,8 @@ TEST(KeyScript, NamesTheWordAtFault) {
   };
   const Case cases[] = {
       {"right bogus", "unknown key 'bogus'"},
+      {"rigth", "unknown key 'rigth' (did you mean 'right'?)"},
+      {"Shift+PageDwn", "unknown key 'Shift+PageDwn' (did you mean 'shift+pagedown'?)"},
       {"shift+", "unknown key 'shift+'"},
       {"right*0", "'right*0' repeats its key"},
       {"right*10001", "'right*10001'"},
