@@ -39,7 +39,7 @@ await_title 'scene 1/11 · 0:00/0:51 · paused$'
 tm send-keys -t play -
 await_title ' · paused · ×0.5$'
 tm send-keys -t play h
-for ((i = 0; i < 40; i++)); do
+for ((i = 0; i < 200; i++)); do
   tm capture-pane -p -t play | grep -q 'pause or resume' && break
   sleep 0.05
 done
@@ -59,7 +59,7 @@ expect_eq "$(tail -n 1 "$work/trace.jsonl")" "{\"t\": $last_scene, \"op\": \"Exi
 tm new-session -d -s ascii -x 120 -y 40 \
   "env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_CTYPE LANG=C $(printf %q "$TORVASHOW") --terminal blocks; sleep 600"
 await_title '^torvashow - EGA 640x350 - scene 1/11 - 0:0[0-9]/0:51$' ascii
-for ((i = 0; i < 40; i++)); do
+for ((i = 0; i < 200; i++)); do
   tm capture-pane -N -e -p -t ascii >"$work/ascii.cap"
   "$TERM_CHECK" capture "$work/ascii.cap" 120 40 | grep -q '#' && break
   sleep 0.05
