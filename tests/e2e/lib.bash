@@ -9,6 +9,7 @@
 #   at_exit 'umount "$FS"'                          # runs before the scratch directory goes
 #   finish                                          # exit 1 if anything failed
 #   with_utf8 xwininfo -root -tree                  # a tool that prints or reads UTF-8 text
+#   xdotool key --window "$win" q                   # q is let go even when the window went
 #   tm capture-pane -p -t play | holds -F "(1.5,2)"   # tmux of the test's own; a match read whole
 #
 # $work is a scratch directory, removed at exit. fail notes a failure and goes on; fatal notes it
@@ -51,6 +52,32 @@ at_exit() {
 # pane's, as in any terminal).
 with_utf8() {
   LC_ALL=C.UTF-8 "$@"
+}
+
+# xdotool key --window presses each key by the XTEST extension while the window has the keyboard,
+# but releases it by a message sent to the window once it has not: a key that ends the program
+# takes the window away in between, the message fails, xdotool dies of the X error and the key
+# stays down on the server. There it repeats into the next window, and the next press of it is
+# lost (the server takes a press of a key already down for nothing). Every key a key command
+# named is let go here, as a person's finger would. (`command xdotool` leaves a key held.)
+xdotool() {
+  command xdotool "$@"
+  local rc=$? a skip=0 keys=()
+  if [[ ${1-} == key ]]; then
+    for a in "${@:2}"; do
+      if ((skip)); then
+        skip=0
+        continue
+      fi
+      case $a in
+        --window | --delay | --repeat | --repeat-delay) skip=1 ;;
+        -*) ;;
+        *) keys+=("$a") ;;
+      esac
+    done
+    ((${#keys[@]} == 0)) || command xdotool keyup "${keys[@]}" 2>/dev/null
+  fi
+  return $rc
 }
 
 # tmux on a server of the test's own (TMUX_SOCKET, default e2e-PID), without the person's
@@ -268,7 +295,11 @@ start_xvfb() {
     exit 0
   fi
   : >"$work/.display"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/.display" 2>"$work/.xvfb.log" &
+  # -noreset: a server that starts over when its last client leaves makes a connection made during
+  # that reset fail, which gave "no window appeared" or "cannot open the X display" now and then on
+  # a busy machine; and a real desktop's server never resets, so the tests see what a person's does
+  # (whatever a run leaves on the server, a key held down above all, is still there for the next).
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/.display" 2>"$work/.xvfb.log" &
   xvfb_pid=$!
   local i
   for ((i = 0; i < 500; i++)); do

@@ -87,6 +87,28 @@ t=$(timeline_of "$dir/trace.jsonl")
 "$GIF_CHECK" "$dir/run.gif" --timeline "$t" >/dev/null || fail "the recording does not last the trace's $t ms"
 ls "$dir" | holds partial && fail "a temporary file was left behind"
 
+# A key held down since before the window had the keyboard is no press into it, though the server
+# repeats it there: a run clicked into and quit by q, then q held on (as by a person, or by a tool
+# that never let go), and the next run on the same server plays on to the Escape at 2 s.
+dir="$work/held"
+mkdir -p "$dir"
+"$LINTARSHOW" --window-scale 1 --start-at 2 >/dev/null 2>"$dir/stderr" &
+pid=$!
+win=$(await_window lintarshow) || fatal "no window appeared"
+xdotool mousemove --window "$win" 300 200 click 1
+xdotool key --window "$win" q 2>/dev/null
+wait $pid || fail "q after a click: exit code $?"
+command xdotool keydown q
+"$LINTARSHOW" --window-scale 1 --trace "$dir/trace.jsonl" >/dev/null 2>"$dir/stderr" &
+pid=$!
+win=$(await_window lintarshow) || fatal "no window appeared with q held"
+sleep 2
+xdotool key --window "$win" Escape 2>/dev/null
+wait $pid || fail "Escape with q held: exit code $?"
+command xdotool keyup q
+t=$(timeline_of "$dir/trace.jsonl")
+[[ -n $t ]] && ((t >= 1500 && t < 3500)) || fail "a run with q held since before its window ended at [$t], not at 2 s"
+
 # --fullscreen covers the screen even with no window manager to ask; f leaves and enters it.
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 "$TORVASHOW" --fullscreen >/dev/null 2>"$work/full.err" &

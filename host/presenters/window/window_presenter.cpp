@@ -10,6 +10,7 @@
 
 #include "host/picture/overlay_text.h"
 #include "host/presenters/window/display_loss.h"
+#include "host/presenters/window/held_keys.h"
 #include "host/presenters/window/window_icon.h"
 #include "host/presenters/window/window_size.h"
 
@@ -399,12 +400,14 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
       input.push_back(in);
       return;
     case SDL_SYSWMEVENT:
+      heldKeyPress_ = IsHeldOverKeyPress(e.syswm.msg);
       if (IsWindowDestroyed(e.syswm.msg)) {
         in.kind = InputEvent::Kind::Close;
         input.push_back(in);
       }
       return;
     case SDL_KEYDOWN: {
+      if (heldKeyPress_) return;
       Key key;
       if (!NamedKey(e.key.keysym.sym, key)) return;  // characters come as text input
       in.key.key = key;
@@ -414,6 +417,7 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
       return;
     }
     case SDL_TEXTINPUT:
+      if (heldKeyPress_) return;
       for (const char* p = e.text.text; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         if (c < 0x20 || c > 0x7E) continue;  // beyond ASCII: nothing here types it

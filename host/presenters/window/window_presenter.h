@@ -76,6 +76,9 @@ class WindowPresenter : public Presenter {
   bool pointerKnown_ = false;
   int pointerX_ = 0;  // where the pointer last was on the desktop
   int pointerY_ = 0;
+  // The last window-system message was the repeat of a key held since before the window had the
+  // keyboard (held_keys.h): the key and text events SDL made of it are not the person's.
+  bool heldKeyPress_ = false;
 
   // What is on show: the screen's picture, its scaled form and where it sits in the window.
   Picture shown_;
