@@ -253,7 +253,8 @@ bool TakeOverCode(FormulaCode& code) {
 }
 
 // The steps run as the library runs its code: a binary operator takes the two values on top.
-double RunSteps(const FormulaCode& code) {
+// Inlined into the evaluation: a call of its own costs a tenth of a short formula.
+__attribute__((always_inline)) inline double RunSteps(const FormulaCode& code) {
   double stack[kStackDepth];
   int top = -1;
   for (const Step* step = code.steps;; ++step) {
