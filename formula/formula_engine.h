@@ -1,8 +1,8 @@
 // The contract between the formula front (formula/formula.cpp) and the engine that compiles and
 // evaluates formulas with the expression library (formula/formula_engine.cpp). Natively the
 // engine is a shared module, opened with modules/module_loader.h by the first formula a run
-// compiles, so that a run of the built-in script never loads the expression library (and the
-// threading runtime it brings); the web edition links it into the page.
+// compiles, so that a run of the built-in script never loads the expression library; the web
+// edition links it into the page.
 //
 // Usage (formula/formula.cpp):
 //   std::string why;
