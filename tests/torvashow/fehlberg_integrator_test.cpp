@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "displaykit/adapter_profile.h"
@@ -219,6 +220,7 @@ TEST_F(Integrator, ASlopeThatIsNotFiniteFailsTheCall) {
 // Under the person's equation a step's six evaluations share one hold of the traps. A fault of
 // the step's own arithmetic must still stop the run: here the scaling of the slopes overflows.
 TEST(IntegrateToTheEquation, AnOverflowOfTheStepsOwnArithmeticStillTraps) {
+  static constexpr int kTrapped = 75;
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   GiveUserEquation("dy/dx = 1e100");
   StartEquationWindow(InstalledAdapter::Ega);
@@ -226,10 +228,14 @@ TEST(IntegrateToTheEquation, AnOverflowOfTheStepsOwnArithmeticStillTraps) {
   double yEnd = 0.0, h = 0.1;
   bool ok = false;
   fehlbergTable.slopeMultiplier = 1e300;
-  EXPECT_EXIT(WithArithmeticTraps([&] {
-                IntegrateTo(0.0, 0.0, 0.1, fehlbergTable.tol, h, fehlbergTable.hMin, yEnd, h, ok);
-              }),
-              testing::KilledBySignal(SIGFPE), "");
+  // The trap ends the child as a run-time stop ends the run (a sanitizer's own handler would
+  // otherwise report it in its own way).
+  EXPECT_EXIT(
+      {
+        std::signal(SIGFPE, [](int) { std::_Exit(kTrapped); });
+        WithArithmeticTraps([&] { IntegrateTo(0.0, 0.0, 0.1, fehlbergTable.tol, h, fehlbergTable.hMin, yEnd, h, ok); });
+      },
+      testing::ExitedWithCode(kTrapped), "");
   ForgetUserEquation();
 }
 
