@@ -33,7 +33,7 @@ done
 # Nothing of the build tree is named where a run would use it: in a binary's run path, or in a
 # file that is not a binary (a binary's debug information may name the folder it was built in).
 while IFS= read -r -d '' f; do
-  if [[ $(head -c 4 "$f") == $'\x7fELF' ]]; then
+  if [[ $(head -c 4 "$f" | tr -d '\0') == $'\x7fELF' ]]; then
     readelf -d "$f" 2>/dev/null | grep -E 'RPATH|RUNPATH' | holds -F "$DEMO_BUILD_DIR" &&
       fail "${f#"$prefix"/} has the build folder in its run path"
   elif grep -qF "$DEMO_BUILD_DIR" "$f"; then
