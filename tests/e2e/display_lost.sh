@@ -32,6 +32,6 @@ for round in 1 2 3 4 5; do
   check_trace_shape "$dir/trace.jsonl" 129
   t=$(timeline_of "$dir/trace.jsonl")
   "$GIF_CHECK" "$dir/run.gif" --timeline "$t" >/dev/null || fail "round $round: the recording is not whole"
-  ls "$dir" | grep -q partial && fail "round $round: a temporary file was left"
+  ls "$dir" | holds partial && fail "round $round: a temporary file was left"
 done
 finish

@@ -18,7 +18,7 @@ record() {  # program adapter scale
   [[ -n $timeline ]] || fail "no Exit line in the trace"
   "$GIF_CHECK" "$dir/run.gif" --timeline "$timeline" --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" ||
     fail "$program --adapter $adapter recording"
-  ls "$dir" | grep -q partial && fail "a temporary file was left behind"
+  ls "$dir" | holds partial && fail "a temporary file was left behind"
   return 0
 }
 

@@ -33,8 +33,8 @@ done
 # Nothing of the build tree is named where a run would use it: in a binary's run path, or in a
 # file that is not a binary (a binary's debug information may name the folder it was built in).
 while IFS= read -r -d '' f; do
-  if [[ $(head -c 4 "$f") == $'\x7fELF' ]]; then
-    readelf -d "$f" 2>/dev/null | grep -E 'RPATH|RUNPATH' | grep -qF "$DEMO_BUILD_DIR" &&
+  if [[ $(head -c 4 "$f" | tr -d '\0') == $'\x7fELF' ]]; then
+    readelf -d "$f" 2>/dev/null | grep -E 'RPATH|RUNPATH' | holds -F "$DEMO_BUILD_DIR" &&
       fail "${f#"$prefix"/} has the build folder in its run path"
   elif grep -qF "$DEMO_BUILD_DIR" "$f"; then
     fail "${f#"$prefix"/} names the build folder"
@@ -49,10 +49,10 @@ start_xvfb
 
 cat >"$work/installed.sh" <<'EOF'
 set -uo pipefail
-prefix=$1 work=$2 build=$3
+prefix=$1 work=$2 build=$3 sight=${4:-hidden}
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-[[ -z $(ls -A "$build") ]] || fail "the build folder is still in sight"
+[[ $sight == in-sight || -z $(ls -A "$build") ]] || fail "the build folder is still in sight"
 cd "$work"
 L=$prefix/bin/lintarshow T=$prefix/bin/torvashow
 
@@ -113,11 +113,32 @@ PY
 exit $((failures > 0))
 EOF
 
-# Everything above runs with the build folder hidden: as root, in a mount namespace; otherwise in
-# a user namespace of the test's own.
+# Everything above runs with the build folder hidden under an empty file system: as root in a
+# mount namespace of the test's own, otherwise in a user namespace too. In a chroot the root is
+# no mount point, so unshare cannot make the namespace's mounts private, and a user namespace
+# cannot be made at all. There a namespace that keeps the mounts' propagation serves, when the
+# mount the build folder lies in does not pass new mounts on to the rest of the machine: a probe
+# mounted in the scratch folder tells (under a shared mount it is shared too), and is unmounted
+# before the namespace ends, so that a propagated copy goes with it.
 hide=(unshare --mount)
 ((EUID == 0)) || hide=(unshare --mount --map-root-user)
-"${hide[@]}" true 2>/dev/null || fatal "cannot make a mount namespace to hide the build folder (unshare)"
-"${hide[@]}" bash -c 'mount -t tmpfs none "$3" && exec bash "$1/installed.sh" "$2" "$1" "$3"' \
-  _ "$work" "$prefix" "$DEMO_BUILD_DIR" || fail "the installed tree does not work on its own (above)"
+if ! "${hide[@]}" true 2>/dev/null; then
+  hide=()
+  if ((EUID == 0)) && unshare --mount --propagation unchanged true 2>/dev/null; then
+    mkdir -p "$work/probe"
+    probe=$(unshare --mount --propagation unchanged bash -c \
+      'mount -t tmpfs none "$1" || exit 1; grep -F " $1 " /proc/self/mountinfo; umount "$1"' _ "$work/probe")
+    [[ -n $probe && $probe != *" shared:"* ]] && hide=(unshare --mount --propagation unchanged)
+  fi
+fi
+if ((${#hide[@]})); then
+  "${hide[@]}" bash -c 'mount -t tmpfs none "$3" && exec bash "$1/installed.sh" "$2" "$1" "$3"' \
+    _ "$work" "$prefix" "$DEMO_BUILD_DIR" || fail "the installed tree does not work on its own (above)"
+else
+  # Nowhere to hide it safely: the installed tree runs with the build folder in sight, and the
+  # checks above that no installed file names it are what remains of the guarantee.
+  echo "note: no private mount namespace here; the installed tree runs with the build folder in sight"
+  bash "$work/installed.sh" "$prefix" "$work" "$DEMO_BUILD_DIR" in-sight ||
+    fail "the installed tree does not work (above)"
+fi
 finish

@@ -9,6 +9,7 @@
 #   at_exit 'umount "$FS"'                          # runs before the scratch directory goes
 #   finish                                          # exit 1 if anything failed
 #   with_utf8 xwininfo -root -tree                  # a tool that prints or reads UTF-8 text
+#   tm capture-pane -p -t play | holds -F "(1.5,2)"   # tmux of the test's own; a match read whole
 #
 # $work is a scratch directory, removed at exit. fail notes a failure and goes on; fatal notes it
 # and ends the test at once. A check's first argument is its key in pending.txt, or - for a
@@ -50,6 +51,22 @@ at_exit() {
 # pane's, as in any terminal).
 with_utf8() {
   LC_ALL=C.UTF-8 "$@"
+}
+
+# tmux on a server of the test's own (TMUX_SOCKET, default e2e-PID), without the person's
+# configuration, in C.UTF-8 like the other tools.
+tm() {
+  with_utf8 tmux -L "${TMUX_SOCKET:-e2e-$$}" -f /dev/null "$@"
+}
+
+# Whether standard input holds a line that grep's arguments match: `... | holds -F text`. Unlike
+# `| grep -q`, it reads its input to the end. grep -q leaves at the first match, and a writer
+# with more to write then dies of SIGPIPE, so under pipefail the pipeline fails although the
+# text was there; that happened with captures of a busy pane, more often the slower the machine.
+holds() {
+  local n
+  n=$(grep -c "$@")
+  [[ ${n:-0} -gt 0 ]]
 }
 
 fail() {

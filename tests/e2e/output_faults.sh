@@ -130,7 +130,7 @@ broken_pipe() {  # how
   fi
   [ "$code" = 74 ] || { echo "exit code $code"; return 1; }
   ends_with_exit "$work/bp/t.jsonl" "74|0" || return 1
-  ls "$work/bp/s" | grep -q -- '-final\.png$' || { echo "no final snapshot"; return 1; }
+  ls "$work/bp/s" | holds -- '-final\.png$' || { echo "no final snapshot"; return 1; }
   local left
   left=$(find "$work/bp" -name '*.partial-*')
   [ -z "$left" ] || { echo "left behind: $left"; return 1; }

@@ -6,8 +6,6 @@ source "$E2E_TOOLS/lib.bash"
 : "${TERM_CHECK:?set by ctest}"
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
-sock="e2e-player-$$"
-tm() { with_utf8 tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 title() { tm display-message -p -t "${1:-play}" '#{pane_title}'; }
@@ -40,10 +38,10 @@ tm send-keys -t play -
 await_title ' · paused · ×0.5$'
 tm send-keys -t play h
 for ((i = 0; i < 200; i++)); do
-  tm capture-pane -p -t play | grep -q 'pause or resume' && break
+  tm capture-pane -p -t play | holds 'pause or resume' && break
   sleep 0.05
 done
-tm capture-pane -p -t play | grep -q 'pause or resume' || fail "the help did not appear"
+tm capture-pane -p -t play | holds 'pause or resume' || fail "the help did not appear"
 tm send-keys -t play q
 for ((i = 0; i < 100; i++)); do
   [[ -s $work/rc ]] && break
@@ -59,21 +57,13 @@ expect_eq "$(tail -n 1 "$work/trace.jsonl")" "{\"t\": $last_scene, \"op\": \"Exi
 tm new-session -d -s ascii -x 120 -y 40 \
   "env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_CTYPE LANG=C $(printf %q "$TORVASHOW") --terminal blocks; sleep 600"
 await_title '^torvashow - EGA 640x350 - scene 1/11 - 0:0[0-9]/0:51$' ascii
-for ((i = 0; i < 600; i++)); do
+for ((i = 0; i < 200; i++)); do
   tm capture-pane -N -e -p -t ascii >"$work/ascii.cap"
-  "$TERM_CHECK" capture "$work/ascii.cap" 120 40 | grep -q '#' && break
+  "$TERM_CHECK" capture "$work/ascii.cap" 120 40 | holds '#' && break
   sleep 0.05
 done
 tm send-keys -t ascii q
-if ! "$TERM_CHECK" capture "$work/ascii.cap" 120 40 | grep -q '#'; then
-  # A sanitizer build among many parallel tests can be slower than this wait; what the pane held
-  # is kept in the log. Everywhere else a pane without a picture is a failure.
-  if [[ -n ${ASAN_OPTIONS:-} ]]; then
-    echo "SKIP: the C locale's pane showed no picture within 30 s in the sanitizer build; it held:"
-    head -c 2000 "$work/ascii.cap" | cat -v
-  else
-    fail "the C locale's pane shows no picture"
-  fi
-fi
+"$TERM_CHECK" capture "$work/ascii.cap" 120 40 | holds '#' ||
+  fail "the C locale's pane shows no picture: $(head -c 600 "$work/ascii.cap" | cat -v)"
 LC_ALL=C grep -q $'[\x80-\xff]' "$work/ascii.cap" && fail "the C locale's pane holds characters outside ASCII"
 finish

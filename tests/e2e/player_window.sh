@@ -7,7 +7,8 @@ start_xvfb
 
 title() { with_utf8 xdotool getwindowname "$1" 2>/dev/null; }
 
-# Waits up to 10 s for a window whose title starts with $1; prints its id.
+# Waits up to 10 s for a window whose title starts with $1; prints its id. Without one it says
+# what the program wrote ($dir/stderr) and which windows the server has.
 await_window() {
   local id i
   for ((i = 0; i < 200; i++)); do
@@ -15,6 +16,8 @@ await_window() {
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.05
   done
+  echo "no $1 window after 10 s; its stderr: [$(cat "$dir/stderr" 2>/dev/null)]; the server's windows:" \
+    "$(with_utf8 xwininfo -root -tree 2>&1 | grep -F '"' | head -5 | tr '\n' '|')" >&2
   return 1
 }
 
@@ -52,7 +55,7 @@ code=$?
 [[ $code == 0 ]] || fail "Escape: exit code $code ($(cat "$dir/stderr"))"
 [[ -f $dir/shots/lintarshow-ega-4000ms.png ]] || fail "the screenshot is not in --screenshot-dir"
 [[ -z $(find "$dir" -maxdepth 1 -name '*.png') ]] || fail "a screenshot landed in the current directory"
-tail -n 1 "$dir/trace.jsonl" | grep -qx '{"t": 4000, "op": "Exit", "args": \[0\]}' ||
+tail -n 1 "$dir/trace.jsonl" | holds -x '{"t": 4000, "op": "Exit", "args": \[0\]}' ||
   fail "the trace ends with [$(tail -n 1 "$dir/trace.jsonl")]"
 "$GIF_CHECK" "$dir/run.gif" --timeline 4000 >/dev/null || fail "the recording does not last 4 s"
 
@@ -82,7 +85,7 @@ wait $pid || fail "Escape: exit code $?"
 t=$(timeline_of "$dir/trace.jsonl")
 [[ -n $t ]] && ((t >= 1500 && t < 3500)) || fail "the trace of a run stopped at 2 s ends at [$t]"
 "$GIF_CHECK" "$dir/run.gif" --timeline "$t" >/dev/null || fail "the recording does not last the trace's $t ms"
-ls "$dir" | grep -q partial && fail "a temporary file was left behind"
+ls "$dir" | holds partial && fail "a temporary file was left behind"
 
 # --fullscreen covers the screen even with no window manager to ask; f leaves and enters it.
 size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }

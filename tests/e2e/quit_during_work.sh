@@ -30,7 +30,7 @@ sleep 0.7
 kill -TERM "$pid"
 ends_within "SIGTERM during a curve" 1700 "$pid" "$start"
 expect_eq "$code" 143 "SIGTERM during a curve: exit code ($(cat "$work/term.err"))"
-tail -n 1 "$work/term.jsonl" | grep -q '"op": "Exit", "args": \[143\]' || fail "SIGTERM: the trace has no Exit line"
+tail -n 1 "$work/term.jsonl" | holds '"op": "Exit", "args": \[143\]' || fail "SIGTERM: the trace has no Exit line"
 
 start_xvfb
 # q typed after four Enters, each of which starts a curve: taken before them.
@@ -39,6 +39,6 @@ start=$(date +%s%N)
   >/dev/null 2>"$work/q.err" &
 ends_within "q behind four curves" 4000 $! "$start"
 expect_eq "$code:$(cat "$work/q.err")" "0:" "q behind four curves: exit code and standard error"
-tail -n 1 "$work/q.jsonl" | grep -q '"op": "Exit", "args": \[0\]' || fail "q: the trace has no Exit line"
-ls "$work" | grep -q partial && fail "a temporary file was left behind"
+tail -n 1 "$work/q.jsonl" | holds '"op": "Exit", "args": \[0\]' || fail "q: the trace has no Exit line"
+ls "$work" | holds partial && fail "a temporary file was left behind"
 finish

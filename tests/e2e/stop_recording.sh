@@ -44,9 +44,9 @@ stop_run() {  # how expected-code [more options]
   [[ -n $timeline ]] || fail "$how: the trace has no Exit line"
   # The title's pause (4 s from 0) was on show for most of the 1.5 s: the outputs end there.
   (( timeline >= 500 )) || fail "$how: the outputs end at $timeline ms, not where the screen stood"
-  tail -n 1 "$dir/trace.jsonl" | grep -q "\"args\": \[$expected\]" || fail "$how: the trace's Exit line lacks the code"
+  tail -n 1 "$dir/trace.jsonl" | holds "\"args\": \[$expected\]" || fail "$how: the trace's Exit line lacks the code"
   "$GIF_CHECK" "$dir/run.gif" --timeline "$timeline" --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" || fail "$how: the recording is not valid"
-  ls "$dir" | grep -q partial && fail "$how: a temporary file was left behind"
+  ls "$dir" | holds partial && fail "$how: a temporary file was left behind"
   echo "$how: exit $code after $took ms, timeline $timeline ms"
 }
 
@@ -80,5 +80,5 @@ expect_eq "$code" 130 "video: exit code ($(cat "$dir/stderr"))"
 timeline=$(timeline_of "$dir/trace.jsonl")
 (( timeline >= 1000 )) || fail "video: the outputs end at $timeline ms, not where the screen stood"
 "$VIDEO_CHECK" "$dir/run.mp4" --timeline "$timeline" || fail "video: the recording is not valid"
-ls "$dir" | grep -q partial && fail "video: a temporary file was left behind"
+ls "$dir" | holds partial && fail "video: a temporary file was left behind"
 finish

@@ -11,8 +11,6 @@ source "$E2E_TOOLS/lib.bash"
 : "${TERM_CHECK:?set by ctest}"
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
-sock="e2e-terminal-$$"
-tm() { with_utf8 tmux -L "$sock" -f /dev/null "$@"; }
 at_exit 'tm kill-server 2>/dev/null'
 cols=160
 rows=60

@@ -5,8 +5,6 @@
 source "$E2E_TOOLS/lib.bash"
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
-sock="e2e-text-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 title() { tm display-message -p -t play '#{pane_title}'; }
@@ -23,7 +21,7 @@ await_title() {  # pattern
 await_screen() {  # fixed text
   local i
   for ((i = 0; i < 100; i++)); do
-    tm capture-pane -p -t play | grep -qF -- "$1" && return 0
+    tm capture-pane -p -t play | holds -F -- "$1" && return 0
     sleep 0.05
   done
   fail "the pane never showed [$1]: $(tm capture-pane -p -t play | grep -v '^ *$' | tail -n 4 | tr '\n' '|')"

@@ -115,7 +115,7 @@ for prog in "$LINTARSHOW" "$TORVASHOW"; do
     eval "set -- $args"
     run "$prog" "$@" --trace t.jsonl
     expect_eq "$rc:$out:$err" "$code:$stdout:" "$name $args: exit code and output"
-    trace_lines t.jsonl "$op" | grep -qF -- "$line" ||
+    trace_lines t.jsonl "$op" | holds -F -- "$line" ||
       fail "$name $args: no $op in the trace has [$line]: $(trace_lines t.jsonl "$op" | head -n 3 | joined)"
     rm -f t.jsonl
   done

@@ -23,7 +23,7 @@ for pair in "lintarshow ega mp4" "torvashow cga webm" "lintarshow hercules webm"
   "$VIDEO_CHECK" "$dir/run.$format" --timeline "$(timeline "$dir/trace.jsonl")" \
     --snapshots "$dir/snaps" --trace "$dir/trace.jsonl" ||
     fail "$name $adapter $format: the video does not check"
-  ls "$dir" | grep -q partial && fail "$name $adapter $format: a temporary file was left behind"
+  ls "$dir" | holds partial && fail "$name $adapter $format: a temporary file was left behind"
 done
 
 # --speed 4: a quarter of the timeline, the same pictures at a quarter of the times.
@@ -46,7 +46,7 @@ for format in gif mp4 webm; do
   run "$LINTARSHOW" --adapter mcga --record "$work/none.$format"
   expect_eq "$rc" 1 "--adapter mcga --record none.$format: exit code"
   [[ $err == "lintarshow: graphics could not be started: "* ]] || fail "--adapter mcga --record none.$format: [$err]"
-  ls "$work" | grep -q "^none\." && fail "--adapter mcga left a recording: $(ls "$work" | grep '^none\.')"
+  ls "$work" | holds "^none\." && fail "--adapter mcga left a recording: $(ls "$work" | grep '^none\.')"
 done
 
 # The finished video goes to a device that is full: exit 74, one line, no file.
