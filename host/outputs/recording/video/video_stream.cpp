@@ -223,13 +223,14 @@ class FfmpegVideoStream : public VideoStream {
       // file a fifth smaller than without it): memory stays a few pictures whatever the cores.
       // What moves on this screen moves by whole pixels, so the motion search stays at whole
       // pixels (no half- and quarter-pixel planes to make, keep and search: a fifth of the
-      // time and of the memory, for 4-11 % more bytes); the diamond search finds what there is
-      // to find in flat colours, and the smallest partitions (4 x 4) take back most of the bytes
-      // around the thin lines and small glyphs. No deblocking filter, which only smooths the
-      // sharp edges of flat colours, and no weighted prediction, which looks for fades this
-      // screen never has.
+      // time and of the memory, for up to a fifth more bytes); the diamond search finds what
+      // there is to find in flat colours. The smallest partitions (4 x 4) and the trellis on each
+      // macroblock's final coefficients take those bytes back around thin lines and small
+      // glyphs. No deblocking filter, which only smooths the sharp edges of flat colours, and no
+      // weighted prediction, which looks for fades this screen never has.
       av_dict_set(&options, "x264-params",
-                  "sliced-threads=1:rc-lookahead=1:me=dia:subme=0:partitions=all:no-deblock=1:weightp=0", 0);
+                  "sliced-threads=1:rc-lookahead=1:me=dia:subme=0:partitions=all:trellis=1:no-deblock=1:weightp=0",
+                  0);
       // Level 4.1, which hardware players take, for the sizes it holds (the recordings at scale
       // 1). Its frame rate limit there is 40 a second; the recorder's 60 come only in short
       // bursts of a changing screen, at about 5 a second over a run.
