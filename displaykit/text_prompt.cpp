@@ -42,9 +42,11 @@ PromptRows RowsOf(const TextPrompt& p) {
   return rows;
 }
 
-void Write(int16_t row, const std::string& text, int16_t colour) {
-  if (!text.empty()) WriteLabelText(0, TextRowY(row), text, kBitmapFont, colour);
+void WriteAt(int16_t y, const std::string& text, int16_t colour) {
+  if (!text.empty()) WriteLabelText(0, y, text, kBitmapFont, colour);
 }
+
+void Write(int16_t row, const std::string& text, int16_t colour) { WriteAt(TextRowY(row), text, colour); }
 
 // Each row that changed: the old texts cleared, the new ones written. The text and its place
 // share a row and overlap, so they go together.
@@ -62,8 +64,8 @@ void Redraw(TextPrompt& p) {
     Write(kPromptTextRow, next.place, kPromptColour);
   }
   if (next.caret != shown.caret) {
-    Write(kPromptCaretRow, shown.caret, p.background);
-    Write(kPromptCaretRow, next.caret, kPromptColour);
+    WriteAt(PromptCaretY(), shown.caret, p.background);
+    WriteAt(PromptCaretY(), next.caret, kPromptColour);
   }
   shown = next;
 }
@@ -140,6 +142,11 @@ void Finish(TextPrompt& p) {
 }
 
 }  // namespace
+
+int16_t PromptCaretY() {
+  constexpr int16_t kCgaCaretDrop = 2;  // a blank pixel row between '_' and '^', and one to spare
+  return static_cast<int16_t>(TextRowY(kPromptCaretRow) + (adapterProfile.adapterKind == kCga ? kCgaCaretDrop : 0));
+}
 
 int16_t PromptColumns() { return static_cast<int16_t>((adapterProfile.maxX + 1) / kGlyphWidth); }
 

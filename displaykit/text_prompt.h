@@ -18,7 +18,7 @@
 // on CGA, 14 elsewhere; PromptColumns() characters across):
 //   23  the error's words, while there is an error
 //   24  "> " and the text, '_' under the place where the next character goes
-//   25  '^' under the error's place
+//   25  '^' under the error's place (two pixels lower on CGA: PromptCaretY)
 // When the prompt opens, the band from row 23 to the bottom of the screen, across its whole width,
 // is saved and cleared to the background. Each row is then redrawn as the readout is: what it
 // showed, written again in the background colour, then what it shows now.
@@ -81,6 +81,15 @@ enum class PromptAction : uint8_t {
   Enter,   // the person asks for the text to be taken
   Cancel,  // the person leaves the prompt
 };
+
+// The pixel row the caret is drawn at: TextRowY(kPromptCaretRow), and two pixels lower on CGA.
+// CGA's text rows are 8 pixels with no gap between them, and the error moves the place to the
+// caret's column, so the '_' on the bottom pixel row of row 24 would sit right on the tip of the
+// '^' at the top of row 25 and the two would read as one mark. The caret's glyph fills only the
+// top half of its cell, so it is moved down inside its own row, the way a program of the time
+// nudged a mark that collided with its neighbour, rather than moving the rows (which the other
+// screens, with 14-pixel rows and a gap below each glyph, keep where they are).
+int16_t PromptCaretY();
 
 // Characters across the prompt's rows on the screen in use: 40 on the CGA colour screen, 80 on
 // the 640-column screens, 90 on Hercules.

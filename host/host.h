@@ -13,7 +13,8 @@
 //                       window/ (window.h, with the window module)
 //   host/outputs/       the gate and the observers behind it: trace, snapshots, console, start-up
 //                       note (outputs.h); recording/ (recording.h): GIF, video, frame schedule
-//   host/picture/       screen to picture: scaling, overlay, PNG, screenshots; codecs/ module
+//   host/picture/       screen to picture: scaling, overlays, screen texts, PNG, screenshots;
+//                       codecs/ module
 //                                                                         (host/picture/picture.h)
 //   host/run/           the settings record and the values it holds    (host/run/run.h)
 //   host/process/       exit codes, byte and file sinks, signals, run-time stops, standard

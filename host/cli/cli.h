@@ -1,6 +1,6 @@
 // The command line into settings: the options of both programs read as people type them
-// (options.h, CLI11 is the parser), the text of --help (help_text.h), the options of the
-// person's formulas and their compilation (formula_settings.h), and the outputs checked together
+// (options.h, CLI11 is the parser, fed by the kinds of option and their checks in
+// option_kinds.h), the text of --help (help_text.h), the options of the person's formulas and their compilation (formula_settings.h), and the outputs checked together
 // before any is created (output_paths.h).
 //
 // Usage (host/host.cpp, once per run):

@@ -1,5 +1,6 @@
 // The text of --help: what the program shows, how to call it, every option in its group with its
-// value and default, the player's keys and the exit codes, wrapped to 100 columns.
+// value and default, the player's keys and the program's explore keys, and the exit codes,
+// wrapped to 100 columns.
 //
 // Usage:
 //   std::vector<HelpGroup> groups = {{"Playing", {{"--speed F", "play F times faster ..."}}}};

@@ -9,6 +9,7 @@
 
 #include "host/cli/formula_settings.h"
 #include "host/cli/help_text.h"
+#include "host/cli/option_kinds.h"
 #include "host/player/key_help.h"
 #include "host/process/exit_codes.h"
 #include "host/run/decimal_number.h"
@@ -59,61 +60,6 @@ const T& ValueOf(const ChoiceTable<T>& table, const std::string& name) {
   const T* value = ChoiceNamed(table, name);
   return value ? *value : table.front().second;  // always found: the check has passed
 }
-
-// The parser takes the next word as the value even when it is an option (--speed --headless):
-// that is a forgotten value, not a value.
-bool IsOptionWord(const std::string& word) {
-  return word.rfind("--", 0) == 0 || word == "-h";
-}
-
-std::string MissingBefore(const std::string& word) {
-  return "the value is missing before " + word;
-}
-
-// A choice: the table's names in any case; the value is turned into the table's own spelling.
-template <typename T>
-CLI::Validator ChoiceCheck(const ChoiceTable<T>& table) {
-  const std::vector<std::string> names = NamesOf(table);
-  const CLI::Validator member = CLI::IsMember(names, CLI::ignore_case);
-  return CLI::Validator(
-      [member, names](std::string& value) {
-        if (IsOptionWord(value)) return MissingBefore(value);
-        const std::string typed = value;
-        if (member(value).empty()) return std::string();
-        value = typed;
-        std::string why = Quoted(typed) + " is not one of " + Listed(names);
-        const std::string near = NearestName(typed, names);
-        if (!near.empty()) why += " (did you mean " + near + "?)";
-        return why;
-      },
-      "", "choice");
-}
-
-CLI::Validator NumberCheck(NumberRange range) {
-  return CLI::Validator(
-      [range](std::string& value) {
-        if (IsOptionWord(value)) return MissingBefore(value);
-        double ignored = 0;
-        std::string why;
-        return ReadDecimal(value, range, ignored, why) ? std::string() : why;
-      },
-      "", "number");
-}
-
-// For values that are words of their own (--start-at, --keys).
-const CLI::Validator kNotAnOption(
-    [](std::string& value) { return IsOptionWord(value) ? MissingBefore(value) : std::string(); }, "",
-    "word");
-
-// An empty file or directory name would silently mean "no output", and a name that begins with
-// - is most likely a forgotten value (--trace --headless): both are usage errors.
-const CLI::Validator kOutputPath(
-    [](std::string& value) {
-      if (value.empty()) return std::string("the name is empty");
-      if (value[0] == '-') return MissingBefore(value) + " (write ./" + value + " for a file so named)";
-      return std::string();
-    },
-    "", "output path");
 
 // The recording's format from its file's extension (RecordFormatOf, the recorder's own reading). A
 // device or a pipe (/dev/stdout, a FIFO) has no extension to speak of and gets a GIF.
@@ -224,6 +170,197 @@ std::string RefusedCombination(const Settings& s, bool windowScaleGiven, bool te
   return "";
 }
 
+
+// The options' values as typed, read into the settings once every check has passed, and the
+// options whose presence the later checks ask about.
+struct TypedValues {
+  std::string speed, cursorDelay, windowScale, terminal, startAt, keys;
+  bool noOsd = false;
+  FormulaOptionValues formulas;
+  std::string recordScale;
+  std::string adapter, phosphor, heapLimit;
+  std::vector<std::string> rejected;
+  CLI::Option* startAtOption = nullptr;
+  CLI::Option* windowScaleOption = nullptr;
+  CLI::Option* terminalOption = nullptr;
+};
+
+// The options, group by group in the order --help shows them (a group's place is that of its
+// first option).
+void AddPlayingOptions(OptionKinds& add, Settings& s, TypedValues& typed) {
+  const Settings defaults;
+  add.Number("--speed", typed.speed, "F", kSpeedRange, "play the timeline F times faster",
+             " " + NumberText(defaults.speed), kPlaying);
+  typed.startAtOption =
+      add.Words("--start-at", typed.startAt, "N|TIME",
+                "start at scene N, or at a time of the timeline: 41.5s, 41500ms (default: the beginning)",
+                "a scene number or a time such as 41.5s or 41500ms", kPlaying);
+  add.Flag("--loop", s.loop, "play again from the beginning after the end, until you quit", kPlaying);
+  add.Flag("--explore", s.explore, "start in explore mode: you drive the cursor", kPlaying);
+  add.Words("--keys", typed.keys, "\"KEYS\"",
+            "keys taken as if typed, in words: \"right*3 enter wait:500\". A word is a key's name in any case (" +
+                JoinedKeyNames() +
+                "), a letter or a digit as typed, any of them as shift+NAME or alt+NAME and followed by *N "
+                "for N times (1 to 10000); wait:MS waits MS milliseconds of the timeline; a quoted text types its "
+                "characters",
+            "key words such as \"right*3 enter\"", kPlaying);
+  add.Number("--cursor-delay", typed.cursorDelay, "MS", kCursorDelayRange,
+             "milliseconds of the timeline that each step of the gliding cursor takes",
+             " " + std::to_string(defaults.cursorDelayMs), kPlaying);
+  add.Flag("--headless", s.headless,
+           "never open a window and never wait: the run takes a moment (default: a window)", kPlaying);
+  add.Flag("--fullscreen", s.fullscreen, "open the window full screen", kPlaying);
+  add.Flag("--no-osd", typed.noOsd,
+           "no on-screen display: the window shows the status line over the bottom of the picture for 2 s "
+           "after a key or a pointer move, and while paused",
+           kPlaying);
+  typed.windowScaleOption =
+      add.Number("--window-scale", typed.windowScale, "N", kWindowScaleRange,
+                 "first window size: N times the 4:3 picture", ": the largest that fits the desktop", kPlaying);
+  typed.terminalOption =
+      add.Choice("--terminal", typed.terminal, "KIND", NamesOf(kTerminals),
+                 "play in the terminal, even with a desktop or into a pipe, with these pictures",
+                 ": the window; without a desktop, the best the terminal shows", kPlaying);
+}
+
+void AddOutputOptions(OptionKinds& add, Settings& s, TypedValues& typed) {
+  const Settings defaults;
+  add.Output("--trace", s.tracePath, "FILE", "write every graphics and console call to FILE as JSON Lines", kOutputs);
+  add.Output("--snapshots", s.snapshotDir, "DIR",
+             "write a PNG of the screen into DIR whenever a pause begins, and one of the final screen", kOutputs);
+  add.Output("--screenshot-dir", s.screenshotDir, "DIR",
+             "where the screenshot key (s, F12) saves its PNGs (default: the current directory)", kOutputs);
+  add.Output("--record", s.recordPath, "FILE",
+             "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(RecordEndings())),
+             kOutputs);
+  add.Number("--record-scale", typed.recordScale, "N", kRecordScaleRange,
+             "size of the recording: a GIF is N times 640x480 (720x540 with Hercules), a video N times "
+             "1440x1080 (1620x1215 with Hercules, made even: 1616x1212 at 1)",
+             " " + std::to_string(defaults.recordScale), kOutputs);
+}
+
+void AddMachineOptions(OptionKinds& add, TypedValues& typed) {
+  const Settings defaults;
+  add.Choice("--adapter", typed.adapter, "KIND", NamesOf(AdapterChoices()),
+             "the display adapter installed in the emulated PC",
+             " " + NameOfChoice(AdapterChoices(), defaults.adapter), kMachine);
+  add.Choice("--phosphor", typed.phosphor, "COLOUR", NamesOf(PhosphorChoices()),
+             "colour of the Hercules monochrome screen", " " + NameOfChoice(PhosphorChoices(), defaults.phosphor),
+             kMachine);
+  add.RepeatedChoice("--reject-driver", typed.rejected, "NAME", NamesOf(kRegistrations),
+                     "make the registration of this driver or font fail, to see the start-up refuse: " +
+                         Listed(NamesOf(kRegistrations)) + "; repeatable, one name each time (default: none)",
+                     kMachine);
+  add.Number("--heap-limit", typed.heapLimit, "BYTES", kHeapLimitRange, "bytes of heap the emulated program may take",
+             ": no limit", kMachine);
+}
+
+void AddInformationOptions(CLI::App& app, OptionKinds& add, const ProgramInfo& info, Settings& s) {
+  add.Flag("--list-scenes", s.listScenes, "print the scenes (number, start in ms, title) and exit", kInformation);
+  app.set_help_flag("-h,--help", "print this help and exit")->group(kInformation);
+  app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION, "print the version and exit")
+      ->group(kInformation);
+}
+
+int PrintHelp(const CLI::App& app, const ProgramInfo& info) {
+  return PrintToStandardOutput(
+      HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
+               info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop) : std::vector<KeyHelpLine>{}),
+      info, "help");
+}
+
+int PrintVersion(const ProgramInfo& info) {
+  return PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");
+}
+
+// The information flags answer whatever else the line holds (a bad option beside --help or
+// --version is no reason to withhold either), and take no value. True when the line asked for
+// one of them: answered (exit 0, or 74 when it could not be written) or refused (a value given).
+bool AnsweredInformation(int argc, char** argv, const CLI::App& app, const ProgramInfo& info, int& exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    for (const std::string_view flag : {"--help", "-h", "--version"}) {
+      if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=') {
+        Fail(info, std::string(flag) + " takes no value (see --help)", exitCode);
+        return true;
+      }
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      exitCode = PrintHelp(app, info);
+      return true;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--version") {
+      exitCode = PrintVersion(info);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The parser's run over the line: true when every option and value passed its check; else the
+// help or version it was asked for, or one line that says what is wrong (exit 2).
+bool ParsedLine(CLI::App& app, const std::map<std::string, std::string>& wanted, int argc, char** argv,
+                const ProgramInfo& info, int& exitCode) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    exitCode = PrintHelp(app, info);
+    return false;
+  } catch (const CLI::CallForVersion&) {
+    exitCode = PrintVersion(info);
+    return false;
+  } catch (const CLI::ParseError& e) {
+    return Fail(info, UsageMessage(wanted, e), exitCode);
+  }
+  if (const std::vector<std::string> left = app.remaining(); !left.empty()) {
+    if (const std::string message = LeftOverMessage(app, left); !message.empty()) {
+      return Fail(info, message, exitCode);
+    }
+  }
+  return true;
+}
+
+// The checked values into the settings: every one reads, as its check has passed.
+void ReadCheckedValues(const TypedValues& typed, Settings& s) {
+  const Settings defaults;
+  s.speed = CheckedNumber(typed.speed, kSpeedRange, defaults.speed);
+  s.cursorDelayMs = static_cast<int>(CheckedNumber(typed.cursorDelay, kCursorDelayRange, defaults.cursorDelayMs));
+  s.windowScale = static_cast<int>(CheckedNumber(typed.windowScale, kWindowScaleRange, defaults.windowScale));
+  s.recordScale = static_cast<int>(CheckedNumber(typed.recordScale, kRecordScaleRange, defaults.recordScale));
+  s.heapLimit = static_cast<long long>(
+      CheckedNumber(typed.heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
+  if (!typed.adapter.empty()) s.adapter = ValueOf(AdapterChoices(), typed.adapter);
+  if (!typed.phosphor.empty()) s.phosphor = ValueOf(PhosphorChoices(), typed.phosphor);
+  if (!typed.terminal.empty()) s.terminal = ValueOf(kTerminals, typed.terminal);
+  for (const std::string& r : typed.rejected) s.rejected.push_back(ValueOf(kRegistrations, r));
+  s.osd = !typed.noOsd;
+}
+
+// What only the whole line can say: options that cannot go together, and the values read only
+// now (the recording's format, the start point, the keys, the formulas). False with one line.
+bool ReadTogether(const TypedValues& typed, Settings& s, std::string& error) {
+  error = RefusedCombination(s, typed.windowScaleOption->count() > 0, typed.terminalOption->count() > 0);
+  if (!error.empty()) return false;
+  if (!s.recordPath.empty() && !ChooseRecordFormat(s.recordPath, s.recordFormat, error)) return false;
+  if (typed.startAtOption->count() > 0 && !ReadStartPoint(typed.startAt, s.startAt, error)) return false;
+  if (s.explore && s.startAt.scene > 0) {
+    error = "--start-at " + std::to_string(s.startAt.scene) +
+            " names a scene, and explore mode has none: give a time (--start-at 5s)";
+    return false;
+  }
+  if (!typed.keys.empty() && !ParseKeyScript(typed.keys, s.keys, error)) return false;
+  return ReadFormulaOptions(typed.formulas, s, error);
+}
+
 }  // namespace
 
 int PrintToStandardOutput(const std::string& text, const ProgramInfo& info, const char* what) {
@@ -237,209 +374,24 @@ int PrintToStandardOutput(const std::string& text, const ProgramInfo& info, cons
   return kExitOutputFault;
 }
 
+
 bool ParseOptions(int argc, char** argv, const ProgramInfo& info, Settings& s, int& exitCode) {
   CLI::App app{info.description, info.name};
   // Unknown options and stray words are left over for a message of our own (with a suggestion).
   app.allow_extras();
-  const Settings defaults;
+  OptionKinds add(app);
+  TypedValues typed;
+  AddPlayingOptions(add, s, typed);
+  // Your own curves: the options that read formulas, of the kinds the program takes.
+  for (const auto& [name, hint] : AddFormulaOptions(app, info, typed.formulas, kOwnCurves)) add.wanted[name] = hint;
+  AddOutputOptions(add, s, typed);
+  AddMachineOptions(add, typed);
+  AddInformationOptions(app, add, info, s);
 
-  // A single-valued option given twice: the last one counts.
-  auto single = [](CLI::Option* opt) { return opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast); };
-  auto flag = [&](const char* name, bool& target, const char* text, const char* group) {
-    return app.add_flag(name, target, text)->disable_flag_override()->group(group);
-  };
-  // What each option's value may be, for the message when it is missing.
-  std::map<std::string, std::string> wanted;
-  // defaultText reads after "default": "15", or ": the largest that fits the desktop".
-  auto number = [&](const char* name, std::string& text, const char* valueName, NumberRange range,
-                    const std::string& what, const std::string& defaultText, const char* group) {
-    wanted[name] = "a number, " + RangeText(range);
-    return single(
-               app.add_option(name, text, what + ", " + RangeText(range) + " (default" + defaultText + ")"))
-        ->type_name(valueName)
-        ->check(NumberCheck(range))
-        ->group(group);
-  };
-  auto choice = [&](const char* name, std::string& text, const char* valueName, const auto& table,
-                    const std::string& what, const std::string& defaultText, const char* group) {
-    const std::string options = Listed(NamesOf(table));
-    wanted[name] = options;
-    return single(app.add_option(name, text, what + ": " + options + " (default" + defaultText + ")"))
-        ->type_name(valueName)
-        ->transform(ChoiceCheck(table))
-        ->group(group);
-  };
-  auto output = [&](const char* name, std::string& target, const char* valueName, const std::string& what) {
-    wanted[name] = std::string("a ") + (std::string(valueName) == "DIR" ? "directory" : "file") + " name";
-    return single(app.add_option(name, target, what))
-        ->type_name(valueName)
-        ->check(kOutputPath)
-        ->group(kOutputs);
-  };
-  auto words = [&](const char* name, std::string& target, const char* valueName, const std::string& what,
-                   const std::string& example) {
-    wanted[name] = example;
-    return single(app.add_option(name, target, what))
-        ->type_name(valueName)
-        ->check(kNotAnOption)
-        ->group(kPlaying);
-  };
-
-  // Playing.
-  std::string speed, cursorDelay, windowScale, terminal, startAt, keys;
-  number("--speed", speed, "F", kSpeedRange, "play the timeline F times faster",
-         " " + NumberText(defaults.speed), kPlaying);
-  CLI::Option* startAtOption =
-      words("--start-at", startAt, "N|TIME",
-            "start at scene N, or at a time of the timeline: 41.5s, 41500ms (default: the beginning)",
-            "a scene number or a time such as 41.5s or 41500ms");
-  flag("--loop", s.loop, "play again from the beginning after the end, until you quit", kPlaying);
-  flag("--explore", s.explore, "start in explore mode: you drive the cursor", kPlaying);
-  words("--keys", keys, "\"KEYS\"",
-        "keys taken as if typed, in words: \"right*3 enter wait:500\". A word is a key's name in any case (" +
-            JoinedKeyNames() +
-            "), a letter or a digit as typed, any of them as shift+NAME or alt+NAME and followed by *N "
-            "for N times (1 to 10000); wait:MS waits MS milliseconds of the timeline; a quoted text types its "
-            "characters",
-        "key words such as \"right*3 enter\"");
-  number("--cursor-delay", cursorDelay, "MS", kCursorDelayRange,
-         "milliseconds of the timeline that each step of the gliding cursor takes",
-         " " + std::to_string(defaults.cursorDelayMs), kPlaying);
-  flag("--headless", s.headless,
-       "never open a window and never wait: the run takes a moment (default: a window)", kPlaying);
-  flag("--fullscreen", s.fullscreen, "open the window full screen", kPlaying);
-  bool noOsd = false;
-  flag("--no-osd", noOsd,
-       "no on-screen display: the window shows the status line over the bottom of the picture for 2 s "
-       "after a key or a pointer move, and while paused",
-       kPlaying);
-  CLI::Option* windowScaleOption =
-      number("--window-scale", windowScale, "N", kWindowScaleRange,
-             "first window size: N times the 4:3 picture", ": the largest that fits the desktop", kPlaying);
-  CLI::Option* terminalOption =
-      choice("--terminal", terminal, "KIND", kTerminals,
-             "play in the terminal, even with a desktop or into a pipe, with these pictures",
-             ": the window; without a desktop, the best the terminal shows", kPlaying);
-
-  // Your own curves (group kOwnCurves): the options that read formulas are added here.
-  FormulaOptionValues formulaValues;
-  for (const auto& [name, hint] : AddFormulaOptions(app, info, formulaValues, kOwnCurves)) wanted[name] = hint;
-
-  // Outputs.
-  std::string recordScale;
-  output("--trace", s.tracePath, "FILE", "write every graphics and console call to FILE as JSON Lines");
-  output("--snapshots", s.snapshotDir, "DIR",
-         "write a PNG of the screen into DIR whenever a pause begins, and one of the final screen");
-  output("--screenshot-dir", s.screenshotDir, "DIR",
-         "where the screenshot key (s, F12) saves its PNGs (default: the current directory)");
-  output("--record", s.recordPath, "FILE",
-         "record the whole run; the name's ending chooses the format: " + Listed(NamesOf(RecordEndings())));
-  number("--record-scale", recordScale, "N", kRecordScaleRange,
-         "size of the recording: a GIF is N times 640x480 (720x540 with Hercules), a video N times "
-         "1440x1080 (1620x1215 with Hercules, made even: 1616x1212 at 1)",
-         " " + std::to_string(defaults.recordScale), kOutputs);
-
-  // The emulated PC.
-  std::string adapter, phosphor, heapLimit;
-  std::vector<std::string> rejected;
-  choice("--adapter", adapter, "KIND", AdapterChoices(), "the display adapter installed in the emulated PC",
-         " " + NameOfChoice(AdapterChoices(), defaults.adapter), kMachine);
-  choice("--phosphor", phosphor, "COLOUR", PhosphorChoices(), "colour of the Hercules monochrome screen",
-         " " + NameOfChoice(PhosphorChoices(), defaults.phosphor), kMachine);
-  wanted["--reject-driver"] = Listed(NamesOf(kRegistrations));
-  app.add_option("--reject-driver", rejected,
-                 "make the registration of this driver or font fail, to see the start-up refuse: " +
-                     Listed(NamesOf(kRegistrations)) + "; repeatable, one name each time (default: none)")
-      ->type_name("NAME")
-      ->transform(ChoiceCheck(kRegistrations))
-      ->allow_extra_args(false)
-      ->group(kMachine);
-  number("--heap-limit", heapLimit, "BYTES", kHeapLimitRange, "bytes of heap the emulated program may take",
-         ": no limit", kMachine);
-
-  // Information.
-  flag("--list-scenes", s.listScenes, "print the scenes (number, start in ms, title) and exit", kInformation);
-  app.set_help_flag("-h,--help", "print this help and exit")->group(kInformation);
-  app.set_version_flag("--version", std::string(info.name) + " " + DEMO_VERSION, "print the version and exit")
-      ->group(kInformation);
-
-  // The information flags answer whatever else the line holds (a bad option beside --help or
-  // --version is no reason to withhold either), and take no value.
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") break;
-    for (const std::string_view flag : {"--help", "-h", "--version"}) {
-      if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=') {
-        return Fail(info, std::string(flag) + " takes no value (see --help)", exitCode);
-      }
-    }
-  }
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") break;
-    if (arg == "--help" || arg == "-h") {
-      exitCode = PrintToStandardOutput(
-          HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
-                   info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop) : std::vector<KeyHelpLine>{}),
-          info, "help");
-      return false;
-    }
-  }
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") break;
-    if (arg == "--version") {
-      exitCode = PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");
-      return false;
-    }
-  }
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    exitCode = PrintToStandardOutput(HelpText(info.name, info.description, HelpGroups(app), PlayingKeyHelp(KeyHelpPlace::Desktop),
-                                              info.explore ? ExploringKeyHelp(info.exploreKeys, KeyHelpPlace::Desktop)
-                                                           : std::vector<KeyHelpLine>{}), info, "help");
-    return false;
-  } catch (const CLI::CallForVersion&) {
-    exitCode = PrintToStandardOutput(std::string(info.name) + " " + DEMO_VERSION + "\n", info, "version");
-    return false;
-  } catch (const CLI::ParseError& e) {
-    return Fail(info, UsageMessage(wanted, e), exitCode);
-  }
-  if (const std::vector<std::string> left = app.remaining(); !left.empty()) {
-    if (const std::string message = LeftOverMessage(app, left); !message.empty()) {
-      return Fail(info, message, exitCode);
-    }
-  }
-
-  // The checks have passed, so every value reads.
-  s.speed = CheckedNumber(speed, kSpeedRange, defaults.speed);
-  s.cursorDelayMs = static_cast<int>(CheckedNumber(cursorDelay, kCursorDelayRange, defaults.cursorDelayMs));
-  s.windowScale = static_cast<int>(CheckedNumber(windowScale, kWindowScaleRange, defaults.windowScale));
-  s.recordScale = static_cast<int>(CheckedNumber(recordScale, kRecordScaleRange, defaults.recordScale));
-  s.heapLimit =
-      static_cast<long long>(CheckedNumber(heapLimit, kHeapLimitRange, static_cast<double>(defaults.heapLimit)));
-  if (!adapter.empty()) s.adapter = ValueOf(AdapterChoices(), adapter);
-  if (!phosphor.empty()) s.phosphor = ValueOf(PhosphorChoices(), phosphor);
-  if (!terminal.empty()) s.terminal = ValueOf(kTerminals, terminal);
-  for (const std::string& r : rejected) s.rejected.push_back(ValueOf(kRegistrations, r));
-
-  s.osd = !noOsd;
-  const std::string refused = RefusedCombination(s, windowScaleOption->count() > 0, terminalOption->count() > 0);
-  if (!refused.empty()) return Fail(info, refused, exitCode);
-
+  if (AnsweredInformation(argc, argv, app, info, exitCode)) return false;
+  if (!ParsedLine(app, add.wanted, argc, argv, info, exitCode)) return false;
+  ReadCheckedValues(typed, s);
   std::string error;
-  if (!s.recordPath.empty() && !ChooseRecordFormat(s.recordPath, s.recordFormat, error)) {
-    return Fail(info, error, exitCode);
-  }
-  if (startAtOption->count() > 0 && !ReadStartPoint(startAt, s.startAt, error))
-    return Fail(info, error, exitCode);
-  if (s.explore && s.startAt.scene > 0) {
-    return Fail(info, "--start-at " + std::to_string(s.startAt.scene) +
-                          " names a scene, and explore mode has none: give a time (--start-at 5s)",
-                exitCode);
-  }
-  if (!keys.empty() && !ParseKeyScript(keys, s.keys, error)) return Fail(info, error, exitCode);
-  if (!ReadFormulaOptions(formulaValues, s, error)) return Fail(info, error, exitCode);
+  if (!ReadTogether(typed, s, error)) return Fail(info, error, exitCode);
   return true;
 }

@@ -1,6 +1,8 @@
 // From the emulated screen to the picture a person sees, and to image files: the mapping to a
-// 4:3 picture (picture_scaling.h), the help overlay drawn as an image (overlay_text.h), indexed
-// PNG images (png_writer.h), the screenshot key's file (screenshot.h), and the picture codecs
+// 4:3 picture (picture_scaling.h), the overlays drawn as images: the help and the on-screen
+// display's line (overlay_text.h), the screen's 8x8 texts read back for outputs that cannot show
+// them as pixels (screen_text.h), indexed PNG images (png_writer.h), the screenshot key's file
+// (screenshot.h), and the picture codecs
 // module behind the PNG and the terminal's compression (codecs/codecs_module.h, opened once by
 // codecs/codecs_loader.h).
 //

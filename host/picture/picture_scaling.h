@@ -1,7 +1,9 @@
-// The mapping from the emulated screen to the 4:3 picture a person sees: the window, the
-// recordings and their tests all use it, so they agree to the pixel. (Snapshots and screenshots
-// keep the mode's own pixels, as CapturePicture takes them; the terminal, whose cells are far
-// coarser than pixels, resamples with a rule of its own: host/presenters/terminal/terminal_encoders.h.)
+// The mapping from the emulated screen to the 4:3 picture a person sees, by one of two rules:
+// sharp scaling for the window, nearest-pixel scaling for the recordings; the window, the
+// recordings and their tests all take it from here, so each agrees with its tests to the pixel.
+// (Snapshots and screenshots keep the mode's own pixels, as CapturePicture takes them; the
+// terminal, whose cells are far coarser than pixels, resamples with a rule of its own:
+// host/presenters/terminal/terminal_encoders.h.)
 //
 // Usage:
 //   Picture pic;  CapturePicture(machine, pic);          // the screen as it stands, indexed

@@ -1,5 +1,7 @@
 #include "host/picture/screen_text.h"
 
+#include <algorithm>
+
 #include "displaykit/graphics/font_tables.h"
 
 std::vector<ScreenText> LegibleText(const Picture& picture, const std::vector<ScreenText>& runs) {
@@ -12,11 +14,18 @@ std::vector<ScreenText> LegibleText(const Picture& picture, const std::vector<Sc
     for (size_t i = 0; i < run.text.size(); ++i) {
       const auto ch = static_cast<unsigned char>(run.text[i]);
       const int x0 = run.x + static_cast<int>(i) * cell;
-      if (x0 < 0 || run.y < 0 || x0 + cell > picture.width || run.y + cell > picture.height) continue;
+      if (x0 < 0 || run.y < 0 || x0 + cell > picture.width || run.y >= picture.height) continue;
       if (!kBitmap8.present[ch] || ch == ' ') continue;
+      // A cell that runs past the picture's bottom (a mark drawn a little low in the last text
+      // row, as the prompt's caret on CGA) counts only when the rows cut off hold none of its
+      // glyph: then every pixel of it is on the picture, and only those rows are compared.
+      const int rows = std::min(cell, picture.height - run.y);
+      bool cutOff = false;
+      for (int py = rows; py < cell; ++py) cutOff = cutOff || kBitmap8.rows[ch][py / run.size] != 0;
+      if (cutOff) continue;
       int lit = -1;
       bool same = true, differs = false;
-      for (int py = 0; py < cell && same; ++py) {
+      for (int py = 0; py < rows && same; ++py) {
         const uint8_t bits = kBitmap8.rows[ch][py / run.size];
         for (int px = 0; px < cell; ++px) {
           const uint8_t v = picture.indices[static_cast<size_t>(run.y + py) * picture.width + x0 + px];
@@ -33,7 +42,7 @@ std::vector<ScreenText> LegibleText(const Picture& picture, const std::vector<Sc
       }
       // An unlit pixel seen before the first lit one is checked once the colour is known.
       if (same && lit >= 0 && !differs) {
-        for (int py = 0; py < cell && !differs; ++py) {
+        for (int py = 0; py < rows && !differs; ++py) {
           const uint8_t bits = kBitmap8.rows[ch][py / run.size];
           for (int px = 0; px < cell; ++px) {
             if (bits & (0x80 >> (px / run.size))) continue;

@@ -1,4 +1,5 @@
-// Everything the host's command-line options decide, in one record.
+// Everything a run's options decide (the command line's, or the page's address parameters), in
+// one record.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,7 +256,7 @@ TEST(ShowPromptError, WordsAboveTheTextAndACaretUnderItsPlace) {
     CallLog log;
     ShowPromptError(p, "unknown name 't' at 9", 8);
     EXPECT_EQ(LastTextAt(log.calls, TextRowY(kPromptMessageRow)), "unknown name 't' at 9");
-    EXPECT_EQ(LastTextAt(log.calls, TextRowY(kPromptCaretRow)), "          ^");
+    EXPECT_EQ(LastTextAt(log.calls, PromptCaretY()), "          ^");
     EXPECT_EQ(LastTextAt(log.calls, TextRowY(kPromptTextRow)), "          _");
     EXPECT_EQ(p.insertAt, 8);
     Press(p, Key::Right);
@@ -281,6 +282,43 @@ TEST(ShowPromptError, WordsAboveTheTextAndACaretUnderItsPlace) {
   ShowPromptError(p, "at the end", static_cast<int16_t>(text.size() + 5));
   EXPECT_EQ(p.errorPlace, static_cast<int16_t>(text.size())) << "held to the text";
   EXPECT_EQ(p.shown.caret, std::string(39, ' ') + "^");
+}
+
+// The caret never touches the row above it: the error puts the place ('_', on the bottom pixel
+// row of its cell) right over the caret ('^', from the top of its cell), and on CGA the 8-pixel
+// rows have no gap, so there the caret is drawn lower. At least one blank pixel row lies between
+// the lowest lit pixel of the text's row and the caret's tip, on every screen; the caret stays
+// inside its own row; the 14-pixel screens draw it where they always have.
+TEST(ShowPromptError, TheCaretDoesNotTouchThePlaceAboveIt) {
+  for (const ScreenKind& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    OpenBusyScreen(s);
+    TextPrompt p;
+    OpenTextPrompt(p, 200);
+    Type(p, "y = sin(t)");
+    ShowPromptError(p, "unknown name 't' at 9", 8);
+    const bool cga = s.adapter == InstalledAdapter::Cga;
+    EXPECT_EQ(PromptCaretY(), TextRowY(kPromptCaretRow) + (cga ? 2 : 0));
+
+    const int width = machine.screen.width;
+    const int textTop = TextRowY(kPromptTextRow), caretRowTop = TextRowY(kPromptCaretRow);
+    const int caretRowBottom = std::min<int>(caretRowTop + (cga ? 8 : 14), machine.screen.height) - 1;
+    const int caretX = 8 * (static_cast<int>(kPromptMark.size()) + 8);
+    int lowestAbove = -1, caretTop = -1, caretBottom = -1;
+    for (int y = textTop; y <= caretRowBottom; ++y) {
+      for (int x = caretX - 1; x <= caretX + 8; ++x) {
+        if (machine.screen.pixels[static_cast<size_t>(y) * width + x] == 0) continue;
+        if (y < caretRowTop) lowestAbove = y;
+        if (y >= caretRowTop && caretTop < 0) caretTop = y;
+        if (y >= caretRowTop) caretBottom = y;
+      }
+    }
+    ASSERT_GE(lowestAbove, 0) << "the place is drawn";
+    ASSERT_GE(caretTop, 0) << "the caret is drawn";
+    EXPECT_GE(caretTop - lowestAbove, 2) << "a blank pixel row between the place and the caret";
+    EXPECT_LE(caretBottom, caretRowBottom) << "the caret inside its own row";
+    CancelTextPrompt(p);
+  }
 }
 
 // The texts entered, newest first; Down back to the newest and to what was being typed. An empty

@@ -28,7 +28,8 @@ texts_at_row() {
 }
 
 declare -A message_row=([cga]=176 [ega]=308 [hercules]=308)
-declare -A caret_row=([cga]=192 [ega]=336 [hercules]=336)
+# On CGA, whose 8-pixel rows touch, the caret goes two pixels below its row's top, apart from the place.
+declare -A caret_row=([cga]=194 [ega]=336 [hercules]=336)
 
 # Typed | the command line's options that give the same curves
 curves=(

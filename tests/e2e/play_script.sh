@@ -69,6 +69,40 @@ expect_eq "${PIPESTATUS[0]}" 0 "both into /dev/stdout: exit code"
 expect_eq "$(grep -c '"op": "Exit"' "$work/piped")" 2 "both into /dev/stdout: two whole traces"
 [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
 
+# The program slot: a word that names neither program is a usage error of the script's own, said
+# in one line with the nearest name, before anything is built; the two names in any other case
+# are slips too. A word far from both gets no suggestion.
+# first word | the words after it | what the line says of the first word
+slot=(
+  "lintarshw||'lintarshw' is neither (did you mean lintarshow?)"
+  "Torvashow|--speed 2|'Torvashow' is neither (did you mean torvashow?)"
+  "run.gif|--headless|'run.gif' is neither"
+  $'li\nnt||\'li\\nnt\' is neither'
+)
+for row in "${slot[@]}"; do
+  IFS='|' read -r -d '' word rest said <<<"$row" || true
+  said=${said%$'\n'}
+  read -r -a more <<<"$rest"
+  play "$word" "${more[@]}"
+  expect_eq "$rc" 2 "program slot $word: exit code"
+  expect_eq "$(wc -l <"$work/.err")" 1 "program slot $word: one line ($err)"
+  [[ $err == "play: the first word names the program, lintarshow or torvashow, and $said" ]] ||
+    fail "program slot $word: the line says [$err], not [...$said]"
+  [[ ! -s $work/.out ]] || fail "program slot $word: something on standard output"
+done
+
+# --help without a program is the script's own help, on standard output: nothing built or played,
+# no note on standard error. With a program named it is the program's help, with no note either.
+play --speed 2 --help
+expect_eq "$rc" 0 "--help: exit code"
+expect_eq "$(head -n 1 "$work/.out")" "Usage: bash scripts/play [lintarshow|torvashow] [OPTIONS]" "--help: the first line"
+grep -qF "names the program" "$work/.out" || fail "--help: the script's help does not say what the first word is"
+expect_eq "$err" "" "--help: standard error"
+play torvashow --help
+expect_eq "$rc" 0 "torvashow --help: exit code"
+grep -q "^Usage: torvashow" "$work/.out" || fail "torvashow --help: not the program's help: $(head -n 2 "$work/.out")"
+[[ $err != *"ends it"* ]] || fail "torvashow --help: a note on how to stop what does not play: $err"
+
 # A usage error ends the script with its code; the second program never starts.
 play --adapter pcjr --headless
 expect_eq "$rc" 2 "bad option: exit code"

@@ -1,7 +1,8 @@
 # What a person reads in a terminal without pixel graphics, under tmux: the clock in the pane's
 # title moves through the title's pause a second at a time, and in block and sextant symbols the
 # screen's 8x8 texts are characters where they stand: the box's readout as the status reports it,
-# and the formula prompt with its typed text, its error and the caret under the place.
+# and the formula prompt with its typed text, its error and the caret under the place (on CGA too,
+# where the caret is drawn a little low in the last row).
 source "$E2E_TOOLS/lib.bash"
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 
@@ -70,4 +71,21 @@ for symbols in quadrants sextants; do
   expect_eq "${#before_caret}" "${#before_text}" "$symbols: the caret's column"
   tm send-keys -t play Escape q
 done
+
+# On CGA the caret is drawn a little low in the screen's last text row, apart from the place above
+# it: it is still read as a character, under the place.
+start sextants --adapter cga --explore
+await_title ' · explore · '
+tm send-keys -t play e
+tm send-keys -t play -l 'y = x/'
+tm send-keys -t play Enter
+await_screen 'unexpected end at 7'
+screen=$(tm capture-pane -p -t play)
+text_line=$(grep -F '> y = x/_' <<<"$screen")
+caret_line=$(grep -A3 -F '> y = x/_' <<<"$screen" | grep -F '^' | head -n 1)
+[[ -n $caret_line ]] || fail "cga: no caret under the text: $(grep -v '^ *$' <<<"$screen" | tail -n 3 | tr '\n' '|')"
+before_text=${text_line%%_*}
+before_caret=${caret_line%%^*}
+expect_eq "${#before_caret}" "${#before_text}" "cga: the caret's column"
+tm send-keys -t play Escape q
 finish

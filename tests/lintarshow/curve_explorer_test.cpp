@@ -533,9 +533,9 @@ TEST(RunCurveExplorer, AnErrorIsShownOnThePromptAndTheTextMended) {
   ASSERT_EQ(session.phases.size(), 3u);
   const std::vector<std::string> calls = CallLines(session.phases[1].calls);
   // The words on row 23, the caret under the '3' on row 25 ("> " first, as the command line
-  // indents the formula by two).
+  // indents the formula by two), two pixels below the row's top on CGA (PromptCaretY).
   EXPECT_NE(Find(calls, {"MovePen 0 176", "DrawText 'unexpected number '3' at 7'"}), std::string::npos);
-  EXPECT_NE(Find(calls, {"MovePen 0 192", "DrawText '        ^'"}), std::string::npos);
+  EXPECT_NE(Find(calls, {"MovePen 0 194", "DrawText '        ^'"}), std::string::npos);
   EXPECT_TRUE(session.phases[1].status.promptOpen);
   EXPECT_FALSE(session.phases[2].status.promptOpen);
   EXPECT_EQ(userCurves.kind, CurveFormulaKind::Rectangular);

@@ -3,7 +3,8 @@
 // window module (window_module.h, the contract between the two) only when a run shows a window.
 // The module's half, built into window_presenter.so with SDL2: the presenter itself
 // (window_presenter.h, module_entry.cpp), the watch on a display connection that dies
-// (display_loss.h), and the window's first size (window_size.h, linked alone by the tests).
+// (display_loss.h), the program's icon (window_icon.h), and the window's first size
+// (window_size.h, linked alone by the tests).
 //
 // Usage (host/host.cpp):
 //   WindowLoader window;

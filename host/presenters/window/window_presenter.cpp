@@ -53,17 +53,10 @@ void OnDisplayLost() {
   if (lostHost && lostHost->requestStop) lostHost->requestStop(129);
 }
 
-}  // namespace
 
-WindowPresenter::~WindowPresenter() { Close(); }
-
-// Whether a desktop is there is decided on the host's side
-// (host/presenters/window/window_loader.cpp) before this module is loaded; Open finds out whether
-// it can really be reached.
-bool WindowPresenter::Available(std::string&) const { return true; }
-
-bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) {
-  settings_ = settings;
+// SDL's video set up the way this window needs it, on the desktop's own display; false with the
+// reason a person understands.
+bool StartVideo(std::string& why) {
   // The host handles SIGINT and SIGTERM itself (they end the run with 130 and 143).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The picture is scaled here, exactly; the renderer only copies it one to one.
@@ -94,43 +87,79 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
     SDL_Quit();
     return false;
   }
-  sdlStarted_ = true;
+  return true;
+}
 
-  const PictureSize base = BasePictureSize(settings.adapter);
+// A key SDL names (characters come as text input instead); false for any other.
+bool KeyInput(const SDL_KeyboardEvent& e, InputEvent& in) {
+  Key key;
+  if (!NamedKey(e.keysym.sym, key)) return false;
+  in.key.key = key;
+  in.key.shift = (e.keysym.mod & KMOD_SHIFT) != 0;
+  in.key.alt = (e.keysym.mod & KMOD_ALT) != 0;
+  return true;
+}
+
+// Typed text, one key a character.
+void TextInput(const char* text, std::vector<InputEvent>& input) {
+  InputEvent in;
+  for (const char* p = text; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c > 0x7E) continue;  // beyond ASCII: nothing here types it
+    in.key = CharKey(static_cast<char>(c));
+    input.push_back(in);
+  }
+}
+
+}  // namespace
+
+// Where and how large the window first opens: the size that fits the desktop (or the one
+// --window-scale asks for), centred; fullscreen, also the whole screen by its own size and place.
+WindowPresenter::FirstPlace WindowPresenter::FirstWindowPlace(const PresenterSettings& settings, PictureSize base) {
   SDL_Rect usable;
   WindowSize desktop{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
   const WindowSizeChoice first = ChooseWindowSize(base, settings.windowScale, desktop);
   if (!first.note.empty()) std::fprintf(stderr, "%s: %s\n", settings.program, first.note.c_str());
-  int w = first.size.w, h = first.size.h;
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  windowedW_ = w;
-  windowedH_ = h;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  fullscreen_ = settings.fullscreen;
+  FirstPlace place;
+  place.w = place.windowedW = first.size.w;
+  place.h = place.windowedH = first.size.h;
+  place.x = place.y = SDL_WINDOWPOS_CENTERED;
+  place.flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Rect screen;
-  if (fullscreen_) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (settings.fullscreen) {
+    place.flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Without a window manager nobody acts on the fullscreen request (a kiosk started with
     // xinit): the window covers the screen by its own size and place as well.
     if (SDL_GetDisplayBounds(0, &screen) == 0) {
-      x = screen.x;
-      y = screen.y;
-      w = screen.w;
-      h = screen.h;
+      place.x = screen.x;
+      place.y = screen.y;
+      place.w = screen.w;
+      place.h = screen.h;
     }
   }
+  return place;
+}
+
+WindowPresenter::~WindowPresenter() { Close(); }
+
+// Whether a desktop is there is decided on the host's side
+// (host/presenters/window/window_loader.cpp) before this module is loaded; Open finds out whether
+// it can really be reached.
+bool WindowPresenter::Available(std::string&) const { return true; }
+
+bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) {
+  settings_ = settings;
+  if (!StartVideo(why)) return false;
+  sdlStarted_ = true;
+
+  const PictureSize base = BasePictureSize(settings.adapter);
+  const FirstPlace place = FirstWindowPlace(settings, base);
+  windowedW_ = place.windowedW;
+  windowedH_ = place.windowedH;
+  fullscreen_ = settings.fullscreen;
   title_ = settings.program;
-  window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
-  if (window_) {
-    SetProgramIcon(window_, settings.program);
-    // The picture is finished here and only copied one to one, which the plain window-surface
-    // renderer does as well as any: it starts in a few milliseconds (no GPU set-up, the window is
-    // not re-created) and gives exactly these pixels on every system.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  }
-  if (!window_ || !renderer_) {
+  if (!CreateWindowAndRenderer(place)) {
     why = std::string("cannot open a window: ") + SDL_GetError();
     Close();
     return false;
@@ -143,6 +172,18 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+bool WindowPresenter::CreateWindowAndRenderer(const FirstPlace& place) {
+  window_ = SDL_CreateWindow(title_.c_str(), place.x, place.y, place.w, place.h, place.flags);
+  if (!window_) return false;
+  SetProgramIcon(window_, settings_.program);
+  // The picture is finished here and only copied one to one, which the plain window-surface
+  // renderer does as well as any: it starts in a few milliseconds (no GPU set-up, the window is
+  // not re-created) and gives exactly these pixels on every system.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  return renderer_ != nullptr;
 }
 
 void WindowPresenter::Close() {
@@ -404,39 +445,14 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
         input.push_back(in);
       }
       return;
-    case SDL_KEYDOWN: {
-      Key key;
-      if (!NamedKey(e.key.keysym.sym, key)) return;  // characters come as text input
-      in.key.key = key;
-      in.key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-      in.key.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-      input.push_back(in);
+    case SDL_KEYDOWN:
+      if (KeyInput(e.key, in)) input.push_back(in);
       return;
-    }
     case SDL_TEXTINPUT:
-      for (const char* p = e.text.text; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c > 0x7E) continue;  // beyond ASCII: nothing here types it
-        in.key = CharKey(static_cast<char>(c));
-        input.push_back(in);
-      }
+      TextInput(e.text.text, input);
       return;
     case SDL_MOUSEMOTION:
-    {
-      // Only a pointer the person moves counts: a window that opens, moves or is resized under a
-      // still pointer reports motion too (SDL also reports the pointer clamped into a window that
-      // shrank away from it), so the first report after any change of the window only says where
-      // the pointer is.
-      int gx = 0, gy = 0;
-      SDL_GetWindowPosition(window_, &gx, &gy);
-      gx += e.motion.x;
-      gy += e.motion.y;
-      const bool moved = pointerKnown_ && (gx != pointerX_ || gy != pointerY_);
-      pointerKnown_ = true;
-      pointerX_ = gx;
-      pointerY_ = gy;
-      if (!moved) return;
-    }
+      if (!PointerMovedByPerson(e.motion)) return;
       in.kind = InputEvent::Kind::PointerMove;
       PointerAt(e.motion.x, e.motion.y, in.x, in.y);
       input.push_back(in);
@@ -448,27 +464,50 @@ void WindowPresenter::Translate(const SDL_Event& e, std::vector<InputEvent>& inp
       input.push_back(in);
       return;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          in.kind = InputEvent::Kind::Close;
-          input.push_back(in);
-          return;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          layoutDirty_ = true;
-          pointerKnown_ = false;
-          return;
-        case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_ENTER:
-        case SDL_WINDOWEVENT_LEAVE:
-          pointerKnown_ = false;
-          return;
-        case SDL_WINDOWEVENT_EXPOSED:
-          Redraw();
-          return;
-        default:
-          return;
-      }
+      WindowChanged(e.window, input);
+      return;
+    default:
+      return;
+  }
+}
+
+// Only a pointer the person moves counts: a window that opens, moves or is resized under a still
+// pointer reports motion too (SDL also reports the pointer clamped into a window that shrank away
+// from it), so the first report after any change of the window only says where the pointer is.
+bool WindowPresenter::PointerMovedByPerson(const SDL_MouseMotionEvent& motion) {
+  int gx = 0, gy = 0;
+  SDL_GetWindowPosition(window_, &gx, &gy);
+  gx += motion.x;
+  gy += motion.y;
+  const bool moved = pointerKnown_ && (gx != pointerX_ || gy != pointerY_);
+  pointerKnown_ = true;
+  pointerX_ = gx;
+  pointerY_ = gy;
+  return moved;
+}
+
+// The window closed, resized, moved, entered or left by the pointer, or uncovered.
+void WindowPresenter::WindowChanged(const SDL_WindowEvent& window, std::vector<InputEvent>& input) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE: {
+      InputEvent in;
+      in.kind = InputEvent::Kind::Close;
+      input.push_back(in);
+      return;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      layoutDirty_ = true;
+      pointerKnown_ = false;
+      return;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+      pointerKnown_ = false;
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Redraw();
+      return;
     default:
       return;
   }

@@ -20,6 +20,7 @@
 // and nothing is torn down through the dead connection; one line says what happened.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_WindowEvent;
 
 class WindowPresenter : public Presenter {
  public:
@@ -48,11 +52,21 @@ class WindowPresenter : public Presenter {
   void Close() override;
 
  private:
+  // Where and how large the window first opens, and the windowed size fullscreen goes back to.
+  struct FirstPlace {
+    int x = 0, y = 0, w = 0, h = 0;
+    uint32_t flags = 0;
+    int windowedW = 0, windowedH = 0;
+  };
+  static FirstPlace FirstWindowPlace(const PresenterSettings& settings, PictureSize base);
+  bool CreateWindowAndRenderer(const FirstPlace& place);
   void CloseNow();
   void Render();
   void Redraw();
   void DrawOverlay();
   void Translate(const SDL_Event& e, std::vector<InputEvent>& input);
+  bool PointerMovedByPerson(const SDL_MouseMotionEvent& motion);
+  void WindowChanged(const SDL_WindowEvent& window, std::vector<InputEvent>& input);
   void PointerAt(int wx, int wy, double& x, double& y) const;
   // Makes texture anew from an overlay image (blended, smoothed when drawn between whole scales).
   SDL_Texture* OverlayTexture(SDL_Texture*& texture, const struct OverlayImage& image);

@@ -58,6 +58,22 @@ TEST(LegibleText, OnlyWhatThePixelsStillShow) {
   EXPECT_TRUE(LegibleText(shown, {{60, 0, 1, 0, "ab"}}).empty());
 }
 
+// A mark drawn two pixels low in the last row (the prompt's caret on CGA): its cell runs past the
+// picture's bottom, but its glyph does not, so it reads; a glyph whose lit rows are cut off
+// ('_' on its bottom row) does not.
+TEST(LegibleText, ACellPastTheBottomCountsWhenItsGlyphIsWhole) {
+  Picture p = WithText(16, 0, "", 1);
+  for (int y = 0; y < 6; ++y) {
+    for (int b = 0; b < 8; ++b) {
+      if (kBitmap8.rows[static_cast<unsigned char>('^')][y] & (0x80 >> b)) p.indices[static_cast<size_t>(y + 2) * 16 + b] = 3;
+    }
+  }
+  ASSERT_EQ(kBitmap8.rows[static_cast<unsigned char>('^')][6] | kBitmap8.rows[static_cast<unsigned char>('^')][7], 0);
+  EXPECT_EQ(LegibleText(p, {{0, 2, 1, 0, "^"}}), (std::vector<ScreenText>{{0, 2, 1, 3, "^"}}));
+  EXPECT_TRUE(LegibleText(p, {{0, 3, 1, 0, "^"}}).empty()) << "not where it was drawn";
+  EXPECT_TRUE(LegibleText(p, {{8, 2, 1, 0, "_"}}).empty());
+}
+
 TEST(ScreenTextLog, KeepsTheLatestTextAtEachPlace) {
   FreshMachine(InstalledAdapter::Ega);
   RegisterLinkedDriver(LinkedDriver::EgaVga);

@@ -111,6 +111,49 @@ TEST_F(TerminalPresenterTest, SendsOnlyWhatChangedAndGivesTheTerminalBack) {
   EXPECT_EQ(last, (std::vector<std::string>{"?7h", "?25h", "?1049l"}));
 }
 
+// The status row while the formula prompt is open carries the prompt's hint at its end: it is cut
+// to the terminal's width (one column short of the edge) from the right, like every status, so
+// the start (program, screen, level, readout) always shows and a terminal wide enough shows the
+// whole hint; nothing cuts it at a fixed width.
+TEST_F(TerminalPresenterTest, TheStatusRowIsCutToTheTerminalsWidthFromTheRight) {
+  const std::string status =
+      "lintarshow \u00b7 EGA 640\u00d7350 \u00b7 explore \u00b7 level 1 \u00b7 (-36.2024,5.4701) \u00b7 "
+      "type y = F, y = F; y = G, r = F or x = F; y = G, then Enter (Escape: back)";
+  std::u32string wide;  // the status as cells: one a character
+  for (size_t i = 0; i < status.size();) {
+    const auto c = static_cast<unsigned char>(status[i]);
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : 3;
+    char32_t ch = len == 1 ? c : len == 2 ? (c & 0x1F) : (c & 0x0F);
+    for (size_t k = 1; k < len; ++k) ch = (ch << 6) | (static_cast<unsigned char>(status[i + k]) & 0x3F);
+    wide += ch;
+    i += len;
+  }
+  ASSERT_GT(wide.size(), 100u);
+  struct Case {
+    int cols, rows;
+    size_t shown;  // the status's characters on the row
+  };
+  for (const Case& c : {Case{160, 62, wide.size()}, Case{120, 47, 119}, Case{100, 40, 99}}) {
+    SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows);
+    Pty pane(c.cols, c.rows);
+    pane.MakeRaw();
+    TerminalScreen shown(c.cols, c.rows);
+    TerminalPresenter p(TerminalChoice::Blocks, nullptr, {pane.slave, -1, false});
+    std::string error;
+    ASSERT_TRUE(p.Open(kSettings, error)) << error;
+    p.Show(Screenshot(), {});
+    PlayerStatus st;
+    st.text = status;
+    p.SetStatus(st);
+    shown.Feed(pane.ReadAll());
+    std::u32string row;
+    for (int col = 0; col < c.cols; ++col) row += shown.At(col, c.rows - 1).glyph;
+    EXPECT_EQ(row.substr(0, c.shown), wide.substr(0, c.shown));
+    EXPECT_EQ(row.substr(c.shown), std::u32string(static_cast<size_t>(c.cols) - c.shown, U' '));
+    p.Close();
+  }
+}
+
 // The status is the title, and the bottom row where the picture leaves one free; the help is
 // text over the picture until it is taken away, when the picture is sent whole again.
 TEST_F(TerminalPresenterTest, StatusAndHelpAreShownOverAndBesideThePicture) {
