@@ -12,6 +12,7 @@
 //   state()         the last state, as in <div id="demo-state"> (hidden, and hidden from readers)
 //   link()          the address of the moment on show, as the Link button copies it
 //   firstPictureMs  when the first picture was put on the canvas (ms since the page's start)
+//   lastGifMs       how long the last Save GIF took, from the click to the file's bytes
 'use strict';
 
 (() => {
@@ -264,16 +265,21 @@
 
   // The recording runs in a second instance of the module, so the run on show goes on undisturbed.
   let recorder = null;
+  let lastGifMs = null;
   const saveGif = async () => {
     const button = $('save-gif');
     button.disabled = true;
     button.textContent = 'recording…';
+    const started = performance.now();
     try {
-      recorder = recorder || await createDemoModule({ noInitialRun: true, print: () => {}, printErr: () => {} });
+      recorder = recorder || await createDemoModule({
+        noInitialRun: true, print: () => {}, printErr: () => {}, instantiateWasm: instantiateCompiled,
+      });
       const ok = recorder._PageRecordGif();
       if (!ok) throw new Error(recorder.UTF8ToString(recorder._PageRecordingError()));
       const at = recorder._PageRecordingData();
       const bytes = recorder.HEAPU8.slice(at, at + recorder._PageRecordingSize());
+      lastGifMs = performance.now() - started;
       const st = lastState || { program: 'demo', adapter: 'ega' };
       download(new Blob([bytes], { type: 'image/gif' }), `${st.program}-${st.adapter}.gif`);
     } catch (e) {
@@ -391,10 +397,31 @@
     state: () => lastState,
     link: () => linkAddress(),
     get firstPictureMs() { return firstPictureMs; },
+    get lastGifMs() { return lastGifMs; },
+  };
+
+  // The module is compiled once: the recorder's instance is made from the page's compiled module
+  // rather than fetching and compiling the same bytes again (most of a Save GIF's time otherwise).
+  let compiled = null;
+  const instantiateCompiled = (imports, done) => {
+    WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
+    return {};
+  };
+  const instantiateFetched = (imports, done) => {
+    const fromBytes = () => fetch('demo.wasm', { credentials: 'same-origin' })
+      .then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
+    // A server that does not call the file application/wasm gets the bytes compiled whole.
+    const made = WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(fetch('demo.wasm', { credentials: 'same-origin' }), imports).catch(fromBytes)
+      : fromBytes();
+    made.then((result) => { compiled = result.module; done(result.instance, result.module); },
+      (e) => page.message(`the page's module could not be loaded: ${e.message || e}`));
+    return {};
   };
 
   createDemoModule({
     page,
+    instantiateWasm: instantiateFetched,
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
   }).then((m) => { module = m; fit(); });

@@ -113,7 +113,10 @@ int main() {
     // the beginning.
     const bool formulas = run.settings.curveFormulas.kind != CurveFormulaKind::None ||
                           run.settings.equationFormula.given;
-    run.surveyed = !run.settings.explore && !formulas;
+    // The survey (scenes, length) comes after the first screen, so the first picture does not wait
+    // for a silent run of the whole script; a start point needs it first.
+    const bool scripted = !run.settings.explore && !formulas;
+    run.surveyed = scripted && run.settings.startAt.given;
     if (run.surveyed) {
       run.survey = SurveyScript(*info, run.settings);
       int64_t ms = 0;
@@ -131,7 +134,11 @@ int main() {
       StartUpNote& note = RunStartUpNote(info->name);
       gate.Add(&note);
       Player player(*info, run.settings, &presenter, &clock);
-      if (run.surveyed) player.UseSurvey(run.survey);
+      if (run.surveyed) {
+        player.UseSurvey(run.survey);
+      } else if (scripted) {
+        player.SurveyAfterFirstScreen();
+      }
       run.player = &player;
       try {
         player.Play(gate);
@@ -149,6 +156,10 @@ int main() {
                     (why.empty() ? "" : ": graphics could not be started");
           presenter.SetStatus(st);
         }
+      }
+      if (!run.surveyed && player.Surveyed()) {
+        run.survey = player.Survey();
+        run.surveyed = true;
       }
       run.player = nullptr;
       backToScript = presenter.TakeBackToScript();

@@ -240,7 +240,12 @@ PictureRect ChangedRect(const uint8_t* a, const uint8_t* b, int w, int h, size_t
 
 bool SameLook(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height || a.indices.size() != b.indices.size()) return false;
-  if (a.palette == b.palette) return a.indices == b.indices;
+  // Eight bytes a step: the page's C library compares a byte at a time, and the recorder asks
+  // this of the whole screen at every step of the timeline.
+  if (a.palette == b.palette) {
+    const int n = static_cast<int>(a.indices.size());
+    return FirstDifference(a.indices.data(), b.indices.data(), 0, n) == n;
+  }
   if (a.palette.empty() || b.palette.empty()) return false;
   const size_t ma = a.palette.size() - 1, mb = b.palette.size() - 1;
   for (size_t i = 0; i < a.indices.size(); ++i) {

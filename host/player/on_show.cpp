@@ -43,7 +43,10 @@ void OnShow::Note(const std::string& text) {
 void OnShow::Survey(const ScriptSurvey& survey) {
   status_.scenes = static_cast<int>(survey.scenes.size());
   status_.total = survey.lengthMs;
+  status_.totalKnown = true;
 }
+
+void OnShow::SurveyToCome() { status_.totalKnown = false; }
 
 const Overlay& OnShow::RefreshOverlay(const ShownMoment& at, const ScriptSurvey& survey) {
   const PlayerTime now = Now();

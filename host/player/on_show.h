@@ -51,6 +51,8 @@ class OnShow {
   void Note(const std::string& text);
   // The scenes and the length, once the survey knows them.
   void Survey(const ScriptSurvey& survey);
+  // The scenes and the length are not known yet: the status says the time alone until Survey.
+  void SurveyToCome();
 
   const Overlay& RefreshOverlay(const ShownMoment& at, const ScriptSurvey& survey);
   // The status for this moment; true when it changed (the text, or the time on show).

@@ -61,7 +61,13 @@ void Player::Play(OutputGate& gate) {
   // The scenes and the length are for a person (the status, seeking) and for keys that seek; a
   // plain headless run needs neither, and so plays the script only once.
   const bool needSurvey = presenter_ || !settings_.keys.empty() || settings_.startAt.given || settings_.loop;
-  if (!settings_.explore && info_.reset && (needSurvey || surveyed_)) {
+  const bool formulas = settings_.curveFormulas.kind != CurveFormulaKind::None || settings_.equationFormula.given;
+  const bool exploreFirst = info_.explore && (settings_.explore || (formulas && (presenter_ || !settings_.keys.empty())));
+  const bool plain = !settings_.startAt.given && settings_.keys.empty() && !settings_.loop && !exploreFirst;
+  if (!settings_.explore && info_.reset && presenter_ && !surveyed_ && surveyLater_ && plain) {
+    surveyPending_ = true;
+    onShow_.SurveyToCome();
+  } else if (!settings_.explore && info_.reset && (needSurvey || surveyed_)) {
     if (!surveyed_) survey_ = SurveyScript(info_, settings_);
     surveyed_ = true;
     onShow_.Survey(survey_);
@@ -80,8 +86,7 @@ void Player::Play(OutputGate& gate) {
   // Explore mode from the start: asked for, or the person's own curves or equation shown to a
   // person (or driven by keys); a headless run of formulas without keys draws them and holds them,
   // as a one-scene script, for snapshots and recordings.
-  const bool formulas = settings_.curveFormulas.kind != CurveFormulaKind::None || settings_.equationFormula.given;
-  if (info_.explore && (settings_.explore || (formulas && (presenter_ || !settings_.keys.empty())))) {
+  if (exploreFirst) {
     ResetForReplay();
     EndAt(Guarded([&] { return RunExplorer(false); }));
   }
@@ -99,6 +104,13 @@ void Player::Play(OutputGate& gate) {
         return presenter_ ? ended : ReportUntypedKeys(ended);
       } catch (const LeaveScript& leave) {
         if (leave.why == LeaveScript::Why::Seek) {
+          if (surveyPending_) {
+            // The first screen is up: now the survey, then back to that screen.
+            surveyPending_ = false;
+            survey_ = SurveyScript(info_, settings_);
+            surveyed_ = true;
+            onShow_.Survey(survey_);
+          }
           target_ = leave.target;
           if (!presenter_) keys_.DueAt(static_cast<double>(leave.target));  // the next key comes where it landed
           return -1;
@@ -181,6 +193,7 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
         RefreshOverlay();
         presenter_->Show(picture_, onShow_.CurrentOverlay());
         shownSinceAnchor_ = true;
+        if (surveyPending_) SurveyNow(span);
       }
       position_ = end;
       break;
@@ -191,6 +204,7 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
       presenter_->Show(picture_, onShow_.CurrentOverlay());
       shown = true;
       shownSinceAnchor_ = true;
+      if (surveyPending_) SurveyNow(span);
     }
     if (!holding_) maxShown_ = std::max(maxShown_, position_);
     PlayerTime deadline = NextWake(pacing_.Paused() || !paced ? kNoDeadline : pacing_.DeadlineFor(end));
@@ -233,6 +247,20 @@ void Player::Present(const Machine& m, Interval span, double startAt, bool paced
     if (!(onShow_.CurrentOverlay() == before)) presenter_->Show(picture_, onShow_.CurrentOverlay());
   }
   if (!holding_) maxShown_ = std::max(maxShown_, position_);
+}
+
+// One frame of a 60 Hz display: long enough for a browser to paint the first screen.
+constexpr std::chrono::milliseconds kFirstScreenTurn(17);
+
+// The first screen is on show: the presenter gets a turn to put it in front of the person, then
+// the script is left for the survey (Play) and replayed to this screen, which is shown again as
+// it was, its time counted from then. Input that came meanwhile waits for the replay.
+void Player::SurveyNow(Interval span) {
+  std::vector<InputEvent> input;
+  presenter_->Wait(clock_->Now() + kFirstScreenTurn, *clock_, input);
+  if (StopRequested()) EndAt(RequestedStopCode());
+  pending_.insert(pending_.end(), input.begin(), input.end());
+  throw LeaveScript{LeaveScript::Why::Seek, span.from};
 }
 
 void Player::HoldFinal() {

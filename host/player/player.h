@@ -82,6 +82,14 @@ class Player : public MachineObserver {
   // A survey the host made already (to check --start-at): the player plays the script silently
   // only when it has none.
   void UseSurvey(const ScriptSurvey& survey);
+  // Shows the first screen before the survey (the page, whose first picture should not wait for
+  // a silent run of the whole script): once it is up and the presenter has had a turn, the
+  // survey runs and the script is replayed to that screen, which stays as it was. Until then the
+  // status has no scenes and no total. Only for a plain run: a start point, keys or --loop need
+  // the survey first, and get it first.
+  void SurveyAfterFirstScreen() { surveyLater_ = true; }
+  bool Surveyed() const { return surveyed_; }
+  const ScriptSurvey& Survey() const { return survey_; }
 
   // Plays to the end (and again with --loop) and ends the program; never returns.
   [[noreturn]] void Play(OutputGate& gate);
@@ -110,6 +118,7 @@ class Player : public MachineObserver {
   template <typename Run>
   int Guarded(Run run);
   void HoldFinal();
+  [[noreturn]] void SurveyNow(Interval span);
   void Headless(int64_t from, int32_t ms);
   void Present(const Machine& m, Interval span, double startAt, bool paced);
   void Anchor(double virtualMs);
@@ -141,6 +150,8 @@ class Player : public MachineObserver {
 
   ScriptSurvey survey_;
   bool surveyed_ = false;
+  bool surveyLater_ = false;    // asked for: survey after the first screen...
+  bool surveyPending_ = false;  // ...and this run does so: the first screen is still to come
   int64_t startMs_ = 0;
 
   Pacing pacing_;

@@ -54,7 +54,11 @@ std::string StatusText(const PlayerStatus& st, const std::string& screen, const 
     if (!explore->message.empty()) s += dot + explore->message;
   } else {
     if (st.scenes > 0) s += dot + "scene " + std::to_string(st.scene) + "/" + std::to_string(st.scenes);
-    s += dot + ClockText(st.t) + "/" + ClockText(st.total);
+    s += dot + ClockText(st.t);
+    if (st.totalKnown) {
+      s += '/';
+      s += ClockText(st.total);
+    }
     if (st.paused) s += dot + "paused";
     if (st.speed != 1.0) s += dot + "\u00d7" + SpeedText(st.speed);
   }

@@ -98,6 +98,7 @@ struct PlayerStatus {
   std::string title;    // the scene's title ("" before the first mark and in explore mode)
   int64_t t = 0;        // virtual milliseconds on show
   int64_t total = 0;    // the whole script's length
+  bool totalKnown = true;  // false while the page's player has not yet surveyed the script
   bool paused = false;
   bool exploring = false;
   double speed = 1.0;

@@ -25,6 +25,7 @@ struct LoggedAdvance {
   int64_t from;
   int32_t ms;
   AdvanceKind kind;
+  friend bool operator==(const LoggedAdvance&, const LoggedAdvance&) = default;
 };
 
 class CallLog : public MachineObserver {

@@ -38,7 +38,7 @@ void PutTable(std::string& out, const std::vector<Rgb>& colours, size_t entries)
 
 // The image data: the code size, then the packed codes in blocks of at most 255 bytes.
 void PutData(std::string& out, const std::vector<uint16_t>& codes, int minCodeSize, const uint8_t* remap) {
-  static thread_local std::string packed;
+  GIF_SCRATCH std::string packed;
   packed.clear();
   LzwPack(codes, minCodeSize, remap, packed);
   out.push_back(static_cast<char>(minCodeSize));

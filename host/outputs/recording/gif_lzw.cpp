@@ -56,15 +56,15 @@ void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<ui
   const uint16_t end = static_cast<uint16_t>(alphabet + 1);
   // child[code * alphabet + s]: the code of that string followed by symbol s (0: none yet; only a
   // root has code 0, and roots are nobody's child).
-  static thread_local std::vector<uint16_t> child;
-  static thread_local size_t dirty = 0;  // entries written since child was last all zero
+  GIF_SCRATCH std::vector<uint16_t> child;
+  GIF_SCRATCH size_t dirty = 0;  // entries written since child was last all zero
   if (child.size() < static_cast<size_t>(kMaxCodes) * alphabet) {
     child.assign(static_cast<size_t>(kMaxCodes) * alphabet, 0);
     dirty = 0;
   }
   std::fill(child.begin(), child.begin() + static_cast<ptrdiff_t>(dirty), 0);
   // chain[s][k]: the code of s repeated k + 1 times, as far as the dictionary holds it.
-  static thread_local std::vector<std::vector<uint16_t>> chain;
+  GIF_SCRATCH std::vector<std::vector<uint16_t>> chain;
   chain.resize(static_cast<size_t>(alphabet));
   for (int s = 0; s < alphabet; ++s) chain[s].assign(1, static_cast<uint16_t>(s));
 

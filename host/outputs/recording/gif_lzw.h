@@ -27,6 +27,15 @@
 #include <string>
 #include <vector>
 
+// The coder's scratch tables, kept from frame to frame: one set per thread natively (recorders
+// may run beside one another), a plain static in the page, which has one thread (and whose
+// linker takes no thread-local storage once memory.copy is in use).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define GIF_SCRATCH static
+#else
+#define GIF_SCRATCH static thread_local
+#endif
+
 // Codes n symbols (each below 1 << minCodeSize, 2 <= minCodeSize <= 8).
 void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<uint16_t>& codes);
 

@@ -245,6 +245,73 @@ TEST_F(PlayerTest, PacesEveryAdvanceAgainstTheClockAtItsSpeed) {
             "test \u00b7 EGA 80\u00d725 text \u00b7 scene 3/3 \u00b7 0:05/0:05 \u00b7 \u00d72 \u00b7 ended");
 }
 
+// The page shows its first screen before the survey: that screen comes up while the script has
+// been started only once, the status then has no scenes and no total, and from the survey on
+// everything is as in a run surveyed first: the same pictures at the same moments after the
+// first screen, the same outputs, the same last status. At any speed, also when every screen is
+// overdue (the first one is still shown first).
+TEST_F(PlayerTest, TheSurveyCanComeAfterTheFirstScreen) {
+  struct Case {
+    double speed;
+    milliseconds showCost;  // what each Show costs of the clock
+  };
+  struct TimedPresenter : FakePresenter {
+    TimedPresenter(FakeClock& c, milliseconds cost) : FakePresenter(c), cost(cost) {}
+    void Show(const Picture& pic, const Overlay& o) override {
+      FakePresenter::Show(pic, o);
+      startsAtShow.push_back(starts);
+      clock.now += cost;
+    }
+    milliseconds cost;
+    std::vector<int> startsAtShow;
+  };
+  // Each run with a gate and outputs of its own.
+  auto run = [&](bool surveyLater, double speed, TimedPresenter& p, OutputLog& log) {
+    SetUp();
+    settings.speed = speed;
+    OutputGate own;
+    own.Add(&log);
+    RegisterLinkedDriver(LinkedDriver::EgaVga);
+    Player player(kThreeScenes, settings, &p, &clock);
+    if (surveyLater) player.SurveyAfterFirstScreen();
+    try {
+      player.Play(own);
+    } catch (const TestEnded& e) {
+      return e.code;
+    }
+    return -1;
+  };
+  for (const Case c : {Case{1.0, milliseconds(0)}, Case{2.0, milliseconds(0)}, Case{10000, milliseconds(100)}}) {
+    SCOPED_TRACE(c.speed);
+    TimedPresenter first(clock, c.showCost);
+    OutputLog surveyedFirst;
+    EXPECT_EQ(run(false, c.speed, first, surveyedFirst), 0);
+    TimedPresenter later(clock, c.showCost);
+    OutputLog outputs;
+    EXPECT_EQ(run(true, c.speed, later, outputs), 0);
+
+    ASSERT_GE(later.shows.size(), 2u);
+    EXPECT_EQ(later.startsAtShow.front(), 1);  // up before the survey
+    EXPECT_EQ(starts, 3);                      // the first screen, the survey, the run
+    ASSERT_FALSE(later.statuses.empty());
+    EXPECT_FALSE(later.statuses.front().totalKnown);
+    EXPECT_EQ(later.statuses.front().scenes, 0);
+    EXPECT_EQ(later.statuses.front().text.find('/'), std::string::npos) << later.statuses.front().text;
+    // The first screen is shown again once the survey is done; from there on as the other run.
+    ASSERT_EQ(later.shows.size(), first.shows.size() + 1);
+    EXPECT_EQ(later.shows[0].picture, later.shows[1].picture);
+    for (size_t i = 0; i < first.shows.size(); ++i) {
+      EXPECT_EQ(later.shows[i + 1].picture, first.shows[i].picture) << i;
+      EXPECT_EQ(later.shows[i + 1].at - later.shows[1].at, first.shows[i].at - first.shows[0].at) << i;
+    }
+    EXPECT_TRUE(later.statuses.back().totalKnown);
+    EXPECT_EQ(later.statuses.back().text, first.statuses.back().text);
+    EXPECT_EQ(outputs.advances, surveyedFirst.advances);
+    EXPECT_EQ(outputs.calls, surveyedFirst.calls);
+    EXPECT_EQ(outputs.exitTime, surveyedFirst.exitTime);
+  }
+}
+
 // The last status says where the run ended, even when no screen could be shown in time (every
 // advance overdue at a great speed) and when the person quits: the page shows it as it stands.
 TEST_F(PlayerTest, TheLastStatusSaysWhereTheRunEnded) {
