@@ -4,6 +4,7 @@
 // direction-field plotter, on EGA. No observer is attached: the figures are the programs' work.
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -114,8 +115,10 @@ void BM_RectangularScreen(benchmark::State& state) {
 BENCHMARK(BM_RectangularScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // 0: the built-in equation; 1: dy/dx = sin(x + y) typed. Arg 2 of the pair: 0 the slope field,
-// 1 the four flow curves of the demonstration.
-void BM_Field(benchmark::State& state) {
+// 1 the four flow curves of the demonstration. BM_FieldArmed runs with the floating-point traps
+// armed, as the programs' code runs in every run (the formula then also switches the x87
+// control word).
+void FieldScreen(benchmark::State& state, bool armed) {
   FormulaDefinition d;
   FormulaError error;
   if (!CompileDefinition("dy/dx = sin(x + y)", DefinitionKind::Equation, d, error)) std::abort();
@@ -132,6 +135,10 @@ void BM_Field(benchmark::State& state) {
   SetScreenMode();
   torvashow::DrawSlopeField();
   const int16_t points[4][2] = {{300, 140}, {300, 228}, {214, 35}, {320, 175}};
+  if (armed) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  }
   for (auto _ : state) {
     if (state.range(1) == 0) {
       torvashow::DrawSlopeField();
@@ -139,11 +146,18 @@ void BM_Field(benchmark::State& state) {
       for (const auto& p : points) torvashow::TraceFlowCurve(p[0], p[1]);
     }
   }
+  if (armed) {
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
   state.SetLabel(std::string(state.range(0) == 0 ? "built-in" : "formula") +
                  (state.range(1) == 0 ? " field" : " four curves"));
   torvashow::ResetUserEquation();
   ReleaseDefinition(d);
 }
+void BM_Field(benchmark::State& state) { FieldScreen(state, false); }
+void BM_FieldArmed(benchmark::State& state) { FieldScreen(state, true); }
 BENCHMARK(BM_Field)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldArmed)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

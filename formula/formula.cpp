@@ -13,6 +13,13 @@ namespace {
 // Set once, by the first formula compiled; a record holds code only if the engine gave it.
 const FormulaEngine* engine = nullptr;
 
+// The traps held by HoldFormulaTraps until ReleaseFormulaTraps.
+struct TrapSection {
+  bool holding = false;
+  FormulaTrapHold hold = {};
+};
+TrapSection section;
+
 }  // namespace
 
 bool CompileFormula(std::string_view text, FormulaParameters parameters, Formula& formula, FormulaError& error) {
@@ -37,7 +44,19 @@ double EvaluateFormula(const Formula& formula, double a) { return EvaluateFormul
 
 double EvaluateFormula(const Formula& formula, double x, double y) {
   if (!formula.code) return std::numeric_limits<double>::quiet_NaN();
-  return engine->evaluate(formula.code, x, y);
+  return section.holding ? engine->evaluateHeld(formula.code, x, y) : engine->evaluate(formula.code, x, y);
+}
+
+void HoldFormulaTraps() {
+  if (!engine || section.holding) return;
+  engine->holdTraps(&section.hold);
+  section.holding = true;
+}
+
+bool ReleaseFormulaTraps() {
+  if (!section.holding) return true;
+  section.holding = false;
+  return engine->releaseTraps(&section.hold);
 }
 
 void ReleaseFormula(Formula& formula) {

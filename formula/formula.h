@@ -68,6 +68,19 @@ bool CompileFormula(std::string_view text, FormulaParameters parameters, Formula
 double EvaluateFormula(const Formula& formula, double a);
 double EvaluateFormula(const Formula& formula, double x, double y);
 
+// Several evaluations under one hold of the traps, which costs less than a hold for each:
+//   HoldFormulaTraps();
+//   ... EvaluateFormula(f, x, y) ... (and the caller's own arithmetic between them)
+//   if (!ReleaseFormulaTraps()) { ... the same section again, unheld ... }
+// Between the two every trap is masked, the caller's arithmetic included, and the flags raised
+// are dropped at the release. ReleaseFormulaTraps is false when a flag was raised whose trap was
+// armed at the hold: the caller's own arithmetic may then have faulted where an unheld run would
+// have stopped, so a section that changes nothing but its locals is computed again without the
+// hold (giving the same values, or the stop). Holds do not nest; without an engine (no formula
+// compiled yet) they hold nothing and the release is true.
+void HoldFormulaTraps();
+bool ReleaseFormulaTraps();
+
 // Gives the compiled expression back; the record then holds none. Copies of the record that
 // still refer to it must not be evaluated afterwards.
 void ReleaseFormula(Formula& formula);

@@ -8,16 +8,37 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <numbers>
 #include <string>
+
+// The library's compiled form of a formula, its postfix code, taken over step for step so that an
+// evaluation runs a loop of a few cases instead of the library's general one (which serves every
+// operator it knows and costs as much as the sine it calls). Each step is the library's own: the
+// same double operation on the same operands, the same function pointer, so the values are its
+// values bit for bit. A code with anything else in it is left to the library.
+enum class StepKind : uint8_t { Parameter, Number, Add, Subtract, Multiply, Divide, Power, Function, End };
+
+struct Step {
+  StepKind kind;
+  const double* parameter;    // Parameter: the variable the library reads
+  double number;              // Number
+  double (*function)(double); // Function: the callback the library calls
+};
+
+// Deep enough for any formula of kFormulaMaxLength characters (a push takes at least one).
+inline constexpr int kMostSteps = 2 * kFormulaMaxLength + 2;
+inline constexpr int kStackDepth = kFormulaMaxLength + 1;
 
 // The parameters live beside the parser, which reads them through their addresses.
 struct FormulaCode {
   mu::Parser parser;
   double a = 0.0;  // t, or x
   double b = 0.0;  // y
+  int stepCount = 0;  // 0: the library evaluates
+  Step steps[kMostSteps];
 };
 
 namespace {
@@ -184,6 +205,73 @@ void DefineLanguage(FormulaCode& code, FormulaParameters parameters) {
   }
 }
 
+// The library's postfix code as steps, or false (stepCount 0) when it holds a kind of token not
+// taken over here or does not leave exactly one value.
+bool TakeOverCode(FormulaCode& code) {
+  code.stepCount = 0;
+  const mu::ParserByteCode& byteCode = code.parser.GetByteCode();
+  const mu::SToken* token = byteCode.GetBase();
+  const size_t size = byteCode.GetSize();
+  if (!token || size > static_cast<size_t>(kMostSteps)) return false;
+  int depth = 0;
+  for (size_t i = 0; i < size; ++i, ++token) {
+    Step& step = code.steps[i];
+    step = Step{};
+    switch (token->Cmd) {
+      case mu::cmVAR:
+        if (token->Val.ptr != &code.a && token->Val.ptr != &code.b) return false;
+        step.kind = StepKind::Parameter;
+        step.parameter = token->Val.ptr;
+        ++depth;
+        break;
+      case mu::cmVAL:
+        step.kind = StepKind::Number;
+        step.number = token->Val.data2;
+        ++depth;
+        break;
+      case mu::cmADD: step.kind = StepKind::Add; --depth; break;
+      case mu::cmSUB: step.kind = StepKind::Subtract; --depth; break;
+      case mu::cmMUL: step.kind = StepKind::Multiply; --depth; break;
+      case mu::cmDIV: step.kind = StepKind::Divide; --depth; break;
+      case mu::cmPOW: step.kind = StepKind::Power; --depth; break;
+      case mu::cmFUNC:
+        if (token->Fun.argc != 1 || token->Fun.cb._pUserData != nullptr || depth < 1) return false;
+        step.kind = StepKind::Function;
+        step.function = reinterpret_cast<double (*)(double)>(token->Fun.cb._pRawFun);
+        break;
+      case mu::cmEND:
+        if (depth != 1 || i + 1 != size) return false;
+        step.kind = StepKind::End;
+        code.stepCount = static_cast<int>(size);
+        return true;
+      default:
+        return false;
+    }
+    if (depth < 1 || depth > kStackDepth) return false;
+  }
+  return false;
+}
+
+// The steps run as the library runs its code: a binary operator takes the two values on top.
+// Inlined into the evaluation: a call of its own costs a tenth of a short formula.
+__attribute__((always_inline)) inline double RunSteps(const FormulaCode& code) {
+  double stack[kStackDepth];
+  int top = -1;
+  for (const Step* step = code.steps;; ++step) {
+    switch (step->kind) {
+      case StepKind::Parameter: stack[++top] = *step->parameter; break;
+      case StepKind::Number: stack[++top] = step->number; break;
+      case StepKind::Add: --top; stack[top] = stack[top] + stack[top + 1]; break;
+      case StepKind::Subtract: --top; stack[top] = stack[top] - stack[top + 1]; break;
+      case StepKind::Multiply: --top; stack[top] = stack[top] * stack[top + 1]; break;
+      case StepKind::Divide: --top; stack[top] = stack[top] / stack[top + 1]; break;
+      case StepKind::Power: --top; stack[top] = std::pow(stack[top], stack[top + 1]); break;
+      case StepKind::Function: stack[top] = step->function(stack[top]); break;
+      case StepKind::End: return stack[top];
+    }
+  }
+}
+
 // Compiles into a new code record, or says why not. Runs with the traps held.
 FormulaCode* Compile(std::string_view text, FormulaParameters parameters, FormulaError& error) {
   FormulaCode* code = nullptr;
@@ -192,6 +280,7 @@ FormulaCode* Compile(std::string_view text, FormulaParameters parameters, Formul
     DefineLanguage(*code, parameters);
     code->parser.SetExpr(std::string(text));
     code->parser.Eval();  // the library compiles on the first evaluation
+    TakeOverCode(*code);
     return code;
   } catch (const mu::ParserError& e) {
     DescribeParserError(e, text, error);
@@ -290,6 +379,35 @@ inline void ReleaseTraps(const HeldTraps& h) {
   }
   asm volatile("ldmxcsr %0" : : "m"(h.sse));
 }
+
+// A hold over several evaluations: as HoldTraps, and the masked SSE register starts with no
+// flag, so that what the section raised can be told at its end.
+inline HeldTraps HoldTrapsForSection() {
+  HeldTraps h;
+  asm volatile("stmxcsr %0" : "=m"(h.sse));
+  asm volatile("fnstcw %0" : "=m"(h.x87Control));
+  asm volatile("fnstsw %0" : "=m"(h.x87Status));
+  const unsigned masked = (h.sse | 0x1F80u) & ~0x3Fu;
+  asm volatile("ldmxcsr %0" : : "m"(masked));
+  if ((h.x87Control & 0x3F) != 0x3F) {
+    const uint16_t x87Masked = h.x87Control | 0x3F;
+    asm volatile("fldcw %0" : : "m"(x87Masked));
+  }
+  return h;
+}
+
+// True when the section raised no flag whose trap was armed when it began.
+inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
+  unsigned sse;
+  uint16_t x87Status;
+  asm volatile("stmxcsr %0" : "=m"(sse));
+  asm volatile("fnstsw %0" : "=m"(x87Status));
+  const unsigned sseArmed = ~(h.sse >> 7) & 0x3Fu;
+  const unsigned x87Armed = ~static_cast<unsigned>(h.x87Control) & 0x3Fu;
+  const unsigned x87Raised = static_cast<unsigned>(x87Status & ~h.x87Status) & 0x3Fu;
+  ReleaseTraps(h);
+  return (sse & sseArmed) == 0 && (x87Raised & x87Armed) == 0;
+}
 #else
 struct HeldTraps {
   std::fenv_t env;
@@ -302,30 +420,71 @@ inline HeldTraps HoldTraps() {
 }
 
 inline void ReleaseTraps(const HeldTraps& h) { std::fesetenv(&h.env); }
+
+inline HeldTraps HoldTrapsForSection() { return HoldTraps(); }
+
+inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+#if defined(__GLIBC__)
+  const int armed = fegetexcept();
+#else
+  // Which traps were armed cannot be asked: any flag counts, which at worst costs the caller a
+  // second pass.
+  const int armed = FE_ALL_EXCEPT;
 #endif
+  ReleaseTraps(h);
+  return (raised & armed) == 0;
+}
+#endif
+
+// The value, computed with the traps already held by the caller.
+double EngineEvaluateHeld(FormulaCode* code, double x, double y) {
+  if (!code) return kNaN;
+  code->a = x;
+  code->b = y;
+  double value = kNaN;
+  if (code->stepCount > 0) {
+    value = RunSteps(*code);
+  } else {
+    try {
+      value = code->parser.Eval();
+    } catch (...) {
+      value = kNaN;
+    }
+  }
+  // Tested before the traps return: an ordered comparison with NaN is an invalid operation.
+  if (!std::isfinite(value) || std::fabs(value) > kFormulaValueLimit) value = kNaN;
+  return value;
+}
 
 double EngineEvaluate(FormulaCode* code, double x, double y) {
   if (!code) return kNaN;
   // Held, not merely masked: the flags raised inside are dropped with the environment, so they
   // neither fire when the traps come back nor show up as the program's own.
   const HeldTraps held = HoldTraps();
-  code->a = x;
-  code->b = y;
-  double value = kNaN;
-  try {
-    value = code->parser.Eval();
-  } catch (...) {
-    value = kNaN;
-  }
-  // Tested before the traps return: an ordered comparison with NaN is an invalid operation.
-  if (!std::isfinite(value) || std::fabs(value) > kFormulaValueLimit) value = kNaN;
+  const double value = EngineEvaluateHeld(code, x, y);
   ReleaseTraps(held);
   return value;
 }
 
+static_assert(sizeof(HeldTraps) <= sizeof(FormulaTrapHold::state) &&
+              alignof(HeldTraps) <= alignof(FormulaTrapHold));
+
+void EngineHoldTraps(FormulaTrapHold* hold) {
+  const HeldTraps held = HoldTrapsForSection();
+  std::memcpy(hold->state, &held, sizeof held);
+}
+
+bool EngineReleaseTraps(const FormulaTrapHold* hold) {
+  HeldTraps held;
+  std::memcpy(&held, hold->state, sizeof held);
+  return ReleaseTrapsOfSection(held);
+}
+
 void EngineRelease(FormulaCode* code) { delete code; }
 
-constexpr FormulaEngine kEngine{kFormulaEngineAbi, EngineCompile, EngineEvaluate, EngineRelease};
+constexpr FormulaEngine kEngine{kFormulaEngineAbi, EngineCompile, EngineEvaluate, EngineRelease,
+                                EngineHoldTraps, EngineEvaluateHeld, EngineReleaseTraps};
 
 }  // namespace
 

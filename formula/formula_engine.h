@@ -1,8 +1,8 @@
 // The contract between the formula front (formula/formula.cpp) and the engine that compiles and
 // evaluates formulas with the expression library (formula/formula_engine.cpp). Natively the
 // engine is a shared module, opened with modules/module_loader.h by the first formula a run
-// compiles, so that a run of the built-in script never loads the expression library (and the
-// threading runtime it brings); the web edition links it into the page.
+// compiles, so that a run of the built-in script never loads the expression library; the web
+// edition links it into the page.
 //
 // Usage (formula/formula.cpp):
 //   std::string why;
@@ -19,6 +19,16 @@
 //             a curve or a field needs; it holds the run's floating-point traps while it
 //             computes, so it never traps, and gives NaN where the value is of no use to a plot
 //   release   gives back code made by compile; called once for each, never for null
+//   holdTraps / evaluateHeld / releaseTraps
+//             the same evaluations with the traps held once for several of them (a step of the
+//             flow tracer evaluates the equation six times): holdTraps saves the floating-point
+//             control and status state into *hold, masks every trap and clears the flags;
+//             evaluateHeld is evaluate without a hold of its own, and may only be called
+//             between the two; releaseTraps puts the saved state back whole and says whether
+//             the section was clean: false when a flag was raised in it whose trap the program
+//             had armed. The caller's own arithmetic between holdTraps and releaseTraps ran
+//             masked then, so a caller that must stop where its arithmetic faults computes that
+//             section again, unheld (its results are the same bits either way).
 // No entry may throw, keep the text it was given, or reach any state of the run.
 //
 // Only plain types cross: the engine's exceptions, its library's types and its memory stay on its
@@ -32,10 +42,15 @@
 #include "formula/formula.h"
 #include "modules/module_loader.h"
 
-inline constexpr int kFormulaEngineAbi = 2;
+inline constexpr int kFormulaEngineAbi = 3;
 inline constexpr const char* kFormulaEngineFile = "formula_engine.so";
 inline constexpr const char* kFormulaEngineEntry = "tessolaverdine_formula_engine";
 inline constexpr ModuleName kFormulaEngineModule{kFormulaEngineFile, kFormulaEngineEntry, kFormulaEngineAbi};
+
+// The saved floating-point state of a hold: plain bytes whose layout only the engine knows.
+struct FormulaTrapHold {
+  alignas(16) unsigned char state[64];
+};
 
 struct FormulaEngine {
   int abi = kFormulaEngineAbi;
@@ -43,6 +58,9 @@ struct FormulaEngine {
       nullptr;
   double (*evaluate)(FormulaCode* code, double x, double y) = nullptr;
   void (*release)(FormulaCode* code) = nullptr;
+  void (*holdTraps)(FormulaTrapHold* hold) = nullptr;
+  double (*evaluateHeld)(FormulaCode* code, double x, double y) = nullptr;
+  bool (*releaseTraps)(const FormulaTrapHold* hold) = nullptr;
 };
 
 // The module's one entry point: its table, which lives as long as the module.

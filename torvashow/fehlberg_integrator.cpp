@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "displaykit/adapter_profile.h"
+#include "formula/formula.h"
 #include "torvashow/field_window.h"
+#include "torvashow/user_equation.h"
 
 namespace torvashow {
 
@@ -39,14 +41,48 @@ void InitFehlbergTable() {
                       static_cast<double>(adapterProfile.maxY) / static_cast<double>(adapterProfile.maxX);
 }
 
+namespace {
+
+// The six slopes of one step from (x, y) with step h.
+struct Stages {
+  double k1, k2, k3, k4, k5, k6;
+};
+
+inline Stages StagesOfStep(const FehlbergTable& t, RightHandSide f, double x, double y, double h) {
+  const double* const a = t.node;
+  const double(*const b)[kFehlbergStages - 1] = t.stageWeight;
+  Stages s;
+  s.k1 = t.slopeMultiplier * f(x, y);
+  s.k2 = t.slopeMultiplier * f(x + a[1] * h, y + h * (b[1][0] * s.k1));
+  s.k3 = t.slopeMultiplier * f(x + a[2] * h, y + h * (b[2][0] * s.k1 + b[2][1] * s.k2));
+  s.k4 = t.slopeMultiplier * f(x + a[3] * h, y + h * (b[3][0] * s.k1 + b[3][1] * s.k2 + b[3][2] * s.k3));
+  s.k5 = t.slopeMultiplier *
+         f(x + a[4] * h, y + h * (b[4][0] * s.k1 + b[4][1] * s.k2 + b[4][2] * s.k3 + b[4][3] * s.k4));
+  s.k6 = t.slopeMultiplier * f(x + a[5] * h, y + h * (b[5][0] * s.k1 + b[5][1] * s.k2 + b[5][2] * s.k3 +
+                                                      b[5][3] * s.k4 + b[5][4] * s.k5));
+  return s;
+}
+
+// The person's equation costs a hold of the traps per evaluation; one hold for the step's six
+// costs a sixth. The step only computes, so when the held section raised a flag whose trap the
+// run has armed (a fault of this arithmetic would have stopped the run) it is computed again
+// unheld: the same values, or the stop where it belongs.
+inline Stages StagesOfFormulaStep(const FehlbergTable& t, RightHandSide f, double x, double y, double h) {
+  HoldFormulaTraps();
+  const Stages s = StagesOfStep(t, f, x, y, h);
+  if (ReleaseFormulaTraps()) return s;
+  return StagesOfStep(t, f, x, y, h);
+}
+
+}  // namespace
+
 void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
                  double& hNext, bool& ok) {
   const FehlbergTable& t = fehlbergTable;
   const RightHandSide f = t.rightHandSide;
-  const double* const a = t.node;
-  const double(*const b)[kFehlbergStages - 1] = t.stageWeight;
   const double* const c = t.fourthOrderWeight;
   const double* const e = t.errorWeight;
+  const bool formula = f == &Slope && userEquation.given;
 
   double x = x0;
   double y = y0;
@@ -60,15 +96,7 @@ void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double
       ok = false;
       return;
     }
-    const double k1 = t.slopeMultiplier * f(x, y);
-    const double k2 = t.slopeMultiplier * f(x + a[1] * h, y + h * (b[1][0] * k1));
-    const double k3 = t.slopeMultiplier * f(x + a[2] * h, y + h * (b[2][0] * k1 + b[2][1] * k2));
-    const double k4 = t.slopeMultiplier * f(x + a[3] * h, y + h * (b[3][0] * k1 + b[3][1] * k2 + b[3][2] * k3));
-    const double k5 = t.slopeMultiplier *
-                      f(x + a[4] * h, y + h * (b[4][0] * k1 + b[4][1] * k2 + b[4][2] * k3 + b[4][3] * k4));
-    const double k6 =
-        t.slopeMultiplier *
-        f(x + a[5] * h, y + h * (b[5][0] * k1 + b[5][1] * k2 + b[5][2] * k3 + b[5][3] * k4 + b[5][4] * k5));
+    const auto [k1, k2, k3, k4, k5, k6] = formula ? StagesOfFormulaStep(t, f, x, y, h) : StagesOfStep(t, f, x, y, h);
 
     // A slope that is not finite (only an equation of the person's can give one) has no step that
     // meets the tolerance. Tested before the error is compared: NaN must meet no comparison.

@@ -6,6 +6,7 @@
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/realmath.h"
+#include "formula/formula.h"
 #include "torvashow/field_window.h"
 #include "torvashow/user_equation.h"
 
@@ -13,6 +14,8 @@ namespace torvashow {
 
 namespace {
 constexpr double kSteepSlope = 1e150;
+// More columns than any adapter's screen has at the field's spacing (37 on Hercules).
+constexpr int kMostFieldColumns = 64;
 }  // namespace
 
 double Slope(double x, double y) {
@@ -37,11 +40,25 @@ void DrawSlopeField() {
       Trunc16(20 * (static_cast<double>(p.aspectNum) / static_cast<double>(p.aspectDen))) + 1);
   const int16_t firstRow = static_cast<int16_t>(Trunc16(rowStep / 2.0) + 1);
 
+  // The person's equation costs a hold of the traps per evaluation: a row's slopes are computed
+  // first under one hold, with the x of each column computed before it, so that nothing but the
+  // evaluations runs held (what they raise is dropped, as a hold of each would drop it).
+  const int columns = p.maxX / columnStep + 1;
+  const bool heldRows = userEquation.given && columns <= kMostFieldColumns;
+  double rowSlopes[kMostFieldColumns];
+  double rowXs[kMostFieldColumns];
+
   for (int16_t row = firstRow; row <= p.maxY; row = static_cast<int16_t>(row + rowStep)) {
     const double y = w.yMax - row / w.yScale;
+    if (heldRows) {
+      for (int i = 0; i < columns; ++i) rowXs[i] = static_cast<int16_t>(i * columnStep) / w.xScale + w.xMin;
+      HoldFormulaTraps();
+      for (int i = 0; i < columns; ++i) rowSlopes[i] = UserSlope(rowXs[i], y);
+      ReleaseFormulaTraps();
+    }
     for (int16_t column = 0; column <= p.maxX; column = static_cast<int16_t>(column + columnStep)) {
       const double x = column / w.xScale + w.xMin;
-      const double m = Slope(x, y) * r;
+      const double m = (heldRows ? rowSlopes[column / columnStep] : Slope(x, y)) * r;
       // A slope that is not finite has no segment (tested first: NaN must meet no comparison).
       if (!std::isfinite(m)) continue;
       // Beyond this steepness the half-length rounds to 0 columns anyway, and squaring the slope

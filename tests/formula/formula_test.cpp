@@ -132,6 +132,59 @@ TEST(Formula, NeverTrapsAndLeavesTheTrapsAsTheyWere) {
   ReleaseFormula(f);
 }
 
+// One hold of the traps for several evaluations: the values are those of single evaluations bit
+// for bit, nothing traps inside (the caller's own arithmetic included), the traps come back armed
+// with no flag left, and the release tells whether a flag of an armed trap was raised.
+TEST(Formula, HeldSectionsGiveTheSameBitsAndSayWhetherAnArmedFlagWasRaised) {
+  constexpr int kTraps = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+  Formula f = Compiled("sin(x + y)*2 - y/3", FormulaParameters::XY);
+  Formula gap = Compiled("ln(x)", FormulaParameters::X);
+  const double xs[] = {-3.0, -0.05, 0.3, 1.0, 2.95};
+  double single[5];
+  for (int i = 0; i < 5; ++i) single[i] = EvaluateFormula(f, xs[i], 0.25);
+
+  const struct {
+    const char* what;
+    double gapAt;         // ln of this: a negative number raises the invalid flag inside
+    double ownFactor;     // the caller's own 1e300 * this: 1e300 overflows
+    bool clean;
+  } cases[] = {
+      {"values only", 2.0, 1.0, true},
+      {"a formula's invalid operation", -1.0, 1.0, false},
+      {"the caller's overflow", 2.0, 1e300, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(kTraps);
+    double held[5];
+    HoldFormulaTraps();
+    for (int i = 0; i < 5; ++i) held[i] = EvaluateFormula(f, xs[i], 0.25);
+    const double gapValue = EvaluateFormula(gap, c.gapAt);
+    volatile double big = 1e300;
+    volatile double own = big * c.ownFactor;
+    const bool clean = ReleaseFormulaTraps();
+    const int armed = fegetexcept();
+    const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+
+    EXPECT_EQ(clean, c.clean);
+    EXPECT_EQ(armed, kTraps);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(std::isnan(gapValue), c.gapAt < 0);
+    EXPECT_EQ(std::isinf(own), c.ownFactor > 1.0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Bits(held[i]), Bits(single[i])) << xs[i];
+  }
+  // Outside a section, evaluations hold the traps themselves again.
+  feenableexcept(kTraps);
+  EXPECT_TRUE(std::isnan(EvaluateFormula(gap, -1.0)));
+  fedisableexcept(FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ReleaseFormula(f);
+  ReleaseFormula(gap);
+}
+
 // The names of the language and nothing else: the library's own functions, constants, operators,
 // conditions, assignment and argument lists are all refused.
 TEST(Formula, KnowsOnlyItsOwnLanguage) {

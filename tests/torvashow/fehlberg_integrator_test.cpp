@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "displaykit/adapter_profile.h"
@@ -211,6 +215,53 @@ TEST_F(Integrator, ASlopeThatIsNotFiniteFailsTheCall) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(yEnd, 7.0);
   EXPECT_EQ(evaluatedX.size(), 6u) << "the first step's stages reach beyond 0.05";
+}
+
+// Under the person's equation a step's six evaluations share one hold of the traps. A fault of
+// the step's own arithmetic must still stop the run: here the scaling of the slopes overflows.
+TEST(IntegrateToTheEquation, AnOverflowOfTheStepsOwnArithmeticStillTraps) {
+  static constexpr int kTrapped = 75;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GiveUserEquation("dy/dx = 1e100");
+  StartEquationWindow(InstalledAdapter::Ega);
+  InitFehlbergTable();
+  double yEnd = 0.0, h = 0.1;
+  bool ok = false;
+  fehlbergTable.slopeMultiplier = 1e300;
+  // The trap ends the child as a run-time stop ends the run (a sanitizer's own handler would
+  // otherwise report it in its own way).
+  EXPECT_EXIT(
+      {
+        std::signal(SIGFPE, [](int) { std::_Exit(kTrapped); });
+        WithArithmeticTraps([&] { IntegrateTo(0.0, 0.0, 0.1, fehlbergTable.tol, h, fehlbergTable.hMin, yEnd, h, ok); });
+      },
+      testing::ExitedWithCode(kTrapped), "");
+  ForgetUserEquation();
+}
+
+// A formula that raises a flag on its way to a finite value (1/0 is infinite, its arctangent is
+// not) makes every held step be computed again unheld: same curve, bit for bit, and no trap.
+TEST(IntegrateToTheEquation, AStepComputedAgainGivesTheSameValues) {
+  StartFieldWindow(InstalledAdapter::Ega);
+  InitFehlbergTable();
+  double builtInY = 0.0, builtInH = 0.1;
+  bool builtInOk = false;
+  IntegrateTo(-1.0, 0.5, 0.5, fehlbergTable.tol, builtInH, fehlbergTable.hMin, builtInY, builtInH, builtInOk);
+  ASSERT_TRUE(builtInOk);
+
+  for (const char* typed : {"dy/dx = sin(x + y)", "dy/dx = sin(x + y) + 0*atan(1/(x - x))"}) {
+    SCOPED_TRACE(typed);
+    GiveUserEquation(typed);
+    StartEquationWindow(InstalledAdapter::Ega);
+    InitFehlbergTable();
+    double y = 0.0, h = 0.1;
+    bool ok = false;
+    WithArithmeticTraps([&] { IntegrateTo(-1.0, 0.5, 0.5, fehlbergTable.tol, h, fehlbergTable.hMin, y, h, ok); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(builtInY));
+    EXPECT_EQ(std::bit_cast<uint64_t>(h), std::bit_cast<uint64_t>(builtInH));
+    ForgetUserEquation();
+  }
 }
 
 // An equation that needs thousands of steps per unit of x: a call over a long interval gives up

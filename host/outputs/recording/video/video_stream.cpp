@@ -75,19 +75,18 @@ uint8_t MeanChroma(int32_t a, int32_t b, int32_t c, int32_t d) {
   return static_cast<uint8_t>((a + b + c + d + 512) >> 10);
 }
 
-struct Rect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) x [y0, y1)
-  bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  void Include(const Rect& o) {
+// A part [x0, x1) of a row.
+struct Span {
+  int x0 = 0, x1 = 0;
+  bool Empty() const { return x1 <= x0; }
+  void Include(const Span& o) {
     if (o.Empty()) return;
     if (Empty()) {
       *this = o;
       return;
     }
     x0 = std::min(x0, o.x0);
-    y0 = std::min(y0, o.y0);
     x1 = std::max(x1, o.x1);
-    y1 = std::max(y1, o.y1);
   }
 };
 
@@ -220,9 +219,18 @@ class FfmpegVideoStream : public VideoStream {
       // needs no edit list: the length is exact in every player.
       codec_->max_b_frames = 0;
       // The threads share each frame (slices) rather than each taking a frame of its own, and
-      // the look-ahead is two frames: memory stays a few pictures whatever the cores. The
-      // diamond search finds what there is to find in flat colours.
-      av_dict_set(&options, "x264-params", "sliced-threads=1:rc-lookahead=2:me=dia", 0);
+      // the look-ahead is one frame (as small as the macroblock tree allows, which keeps the
+      // file a fifth smaller than without it): memory stays a few pictures whatever the cores.
+      // What moves on this screen moves by whole pixels, so the motion search stays at whole
+      // pixels (no half- and quarter-pixel planes to make, keep and search: a fifth of the
+      // time and of the memory, for up to a fifth more bytes); the diamond search finds what
+      // there is to find in flat colours. The smallest partitions (4 x 4) and the trellis on each
+      // macroblock's final coefficients take those bytes back around thin lines and small
+      // glyphs. No deblocking filter, which only smooths the sharp edges of flat colours, and no
+      // weighted prediction, which looks for fades this screen never has.
+      av_dict_set(&options, "x264-params",
+                  "sliced-threads=1:rc-lookahead=1:me=dia:subme=0:partitions=all:trellis=1:no-deblock=1:weightp=0",
+                  0);
       // Level 4.1, which hardware players take, for the sizes it holds (the recordings at scale
       // 1). Its frame rate limit there is 40 a second; the recorder's 60 come only in short
       // bursts of a changing screen, at about 5 a second over a run.
@@ -298,7 +306,8 @@ class FfmpegVideoStream : public VideoStream {
       }
       buffer->version = -1;
     }
-    Convert(in.indices, StaleSince(buffer->version), buffer->frame);
+    StaleSince(buffer->version);
+    Convert(in.indices, buffer->frame);
     buffer->version = version_;
     if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_});
     frame_ = buffer;
@@ -306,56 +315,94 @@ class FfmpegVideoStream : public VideoStream {
     return true;
   }
 
-  // Counts the frame as a new version of the picture and keeps what it changed, in whole
-  // chroma blocks; a new palette changes every pixel.
+  // Counts the frame as a new version of the picture and keeps what it changed: in each row of
+  // chroma blocks, the span from the first to the last block whose pixels differ from the
+  // version before. A cursor box and a readout far apart are then two small spans, not the
+  // rectangle around both. A new palette changes every pixel.
   void NoteChange(const VideoFrame& in) {
     ++version_;
-    Rect r{0, 0, width_, height_};
+    const int rows = height_ / 2;
+    Change change{version_, std::vector<Span>(static_cast<size_t>(rows))};
     const bool samePalette = version_ > 1 && paletteSize_ == in.paletteSize &&
                              std::equal(in.palette, in.palette + in.paletteSize, palette_);
+    const size_t w = static_cast<size_t>(width_);
     if (!samePalette) {
       std::copy(in.palette, in.palette + in.paletteSize, palette_);
       paletteSize_ = in.paletteSize;
       for (int k = 0; k < 256; ++k) table_[k] = ToYuv(k < in.paletteSize ? palette_[k] : 0);
+      for (Span& s : change.rows) s = Span{0, width_};
+      last_.assign(in.indices, in.indices + w * static_cast<size_t>(height_));
     } else {
       const VideoRect& c = in.changed;
-      r = Rect{std::max(c.x, 0) & ~1, std::max(c.y, 0) & ~1, std::min(c.x + c.w, width_),
-               std::min(c.y + c.h, height_)};
-      r.x1 += r.x1 & 1;
-      r.y1 += r.y1 & 1;
-      if (r.Empty()) r = Rect{};
+      const int x0 = std::max(c.x, 0), x1 = std::min(c.x + c.w, width_);
+      const int y0 = std::max(c.y, 0) / 2, y1 = (std::min(c.y + c.h, height_) + 1) / 2;
+      for (int row = y0; x0 < x1 && row < y1; ++row) {
+        Span& s = change.rows[static_cast<size_t>(row)];
+        for (int y = 2 * row; y < 2 * row + 2; ++y) {
+          const size_t at = static_cast<size_t>(y) * w;
+          s.Include(Differing(in.indices + at, last_.data() + at, x0, x1));
+        }
+        if (s.Empty()) continue;
+        s.x0 &= ~1;
+        s.x1 += s.x1 & 1;
+        for (int y = 2 * row; y < 2 * row + 2; ++y) {
+          const size_t at = static_cast<size_t>(y) * w;
+          std::copy(in.indices + at + s.x0, in.indices + at + s.x1, last_.data() + at + s.x0);
+        }
+      }
     }
-    changes_.push_back(Change{version_, r});
+    changes_.push_back(std::move(change));
     if (changes_.size() > kChangesKept) changes_.pop_front();
   }
 
-  // What changed since a buffer held the picture's version `version` (-1: never held one).
-  Rect StaleSince(int64_t version) const {
-    if (version < 0 || changes_.empty() || changes_.front().version > version + 1) {
-      return Rect{0, 0, width_, height_};
-    }
-    Rect r;
-    for (const Change& c : changes_) {
-      if (c.version > version) r.Include(c.rect);
-    }
-    return r;
+  // The pixels [x0, x1) of a row from the first to the last that differ between `a` and `b`,
+  // compared eight at a time.
+  static Span Differing(const uint8_t* a, const uint8_t* b, int x0, int x1) {
+    auto word = [](const uint8_t* p) {
+      uint64_t v;
+      std::memcpy(&v, p, sizeof v);
+      return v;
+    };
+    int lo = x0;
+    while (lo + 8 <= x1 && word(a + lo) == word(b + lo)) lo += 8;
+    while (lo < x1 && a[lo] == b[lo]) ++lo;
+    if (lo == x1) return Span{};
+    int hi = x1;
+    while (hi - 8 >= lo && word(a + hi - 8) == word(b + hi - 8)) hi -= 8;
+    while (hi > lo && a[hi - 1] == b[hi - 1]) --hi;
+    return Span{lo, hi};
   }
 
-  // The part `r` (in whole chroma blocks) of the picture into the frame's planes.
-  void Convert(const uint8_t* indices, const Rect& r, AVFrame* f) const {
-    if (r.Empty()) return;
-    const size_t w = static_cast<size_t>(width_);
-    for (int y = r.y0; y < r.y1; ++y) {
-      const uint8_t* src = indices + y * w;
-      uint8_t* dst = f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0];
-      for (int x = r.x0; x < r.x1; ++x) dst[x] = table_[src[x]].y;
+  // What changed since a buffer held the picture's version `version` (-1: never held one), into
+  // stale_, row of chroma blocks by row.
+  void StaleSince(int64_t version) {
+    const bool whole = version < 0 || changes_.empty() || changes_.front().version > version + 1;
+    stale_.assign(static_cast<size_t>(height_ / 2), whole ? Span{0, width_} : Span{});
+    if (whole) return;
+    for (const Change& c : changes_) {
+      if (c.version <= version) continue;
+      for (size_t row = 0; row < stale_.size(); ++row) stale_[row].Include(c.rows[row]);
     }
-    for (int y = r.y0; y < r.y1; y += 2) {
+  }
+
+  // The spans of stale_ (in whole chroma blocks) of the picture into the frame's planes.
+  void Convert(const uint8_t* indices, AVFrame* f) const {
+    const size_t w = static_cast<size_t>(width_);
+    for (size_t row = 0; row < stale_.size(); ++row) {
+      const Span& s = stale_[row];
+      if (s.Empty()) continue;
+      const size_t y = 2 * row;
       const uint8_t* top = indices + y * w;
       const uint8_t* bottom = top + w;
-      uint8_t* u = f->data[1] + static_cast<ptrdiff_t>(y / 2) * f->linesize[1];
-      uint8_t* v = f->data[2] + static_cast<ptrdiff_t>(y / 2) * f->linesize[2];
-      for (int x = r.x0; x < r.x1; x += 2) {
+      uint8_t* y0 = f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0];
+      uint8_t* y1 = y0 + f->linesize[0];
+      for (int x = s.x0; x < s.x1; ++x) {
+        y0[x] = table_[top[x]].y;
+        y1[x] = table_[bottom[x]].y;
+      }
+      uint8_t* u = f->data[1] + static_cast<ptrdiff_t>(row) * f->linesize[1];
+      uint8_t* v = f->data[2] + static_cast<ptrdiff_t>(row) * f->linesize[2];
+      for (int x = s.x0; x < s.x1; x += 2) {
         const YuvColour &a = table_[top[x]], &b = table_[top[x + 1]], &c = table_[bottom[x]],
                         &d = table_[bottom[x + 1]];
         u[x / 2] = MeanChroma(a.u, b.u, c.u, d.u);
@@ -470,7 +517,7 @@ class FfmpegVideoStream : public VideoStream {
 
   struct Change {
     int64_t version;
-    Rect rect;  // what this version changed from the one before
+    std::vector<Span> rows;  // what this version changed from the one before, per row of chroma blocks
   };
 
   struct Job {
@@ -550,6 +597,8 @@ class FfmpegVideoStream : public VideoStream {
   Buffer* frame_ = nullptr;     // the latest, waiting for its length (the next frame's start)
   int64_t version_ = 0;         // of the latest picture
   std::deque<Change> changes_;  // the latest kChangesKept
+  std::vector<uint8_t> last_;   // the latest picture's indices, to find what the next one changes
+  std::vector<Span> stale_;     // what the buffer being brought up to date misses
   uint32_t palette_[256] = {};
   int paletteSize_ = 0;
   YuvColour table_[256];

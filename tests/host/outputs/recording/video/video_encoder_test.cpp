@@ -125,9 +125,10 @@ std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width
 }
 
 // Only the changed part of each frame is converted, into buffers that still hold older
-// pictures: a box that moves away and back, a palette that changes, a frame that changes
-// nothing. Every frame must still decode to its own picture: near its luma everywhere, and in
-// particular nothing of the box left where it was (a stale part shows as a wrong block).
+// pictures: a box that moves away and back, two boxes far apart, a palette that changes, a
+// frame that changes nothing. Every frame must still decode to its own picture: near its luma
+// everywhere, and in particular nothing of the box left where it was (a stale part shows as a
+// wrong block).
 TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("video-changes-" + std::to_string(getpid()));
@@ -142,6 +143,10 @@ TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted
   const Picture plain = Screen(1);
   const int places[][2] = {{4, 4}, {40, 30}, {4, 4}, {20, 10}, {40, 30}, {4, 4}, {50, 2}, {4, 4}};
   for (const auto& at : places) pictures.push_back(boxAt(plain, at[0], at[1]));
+  // Two boxes far apart at once, moving: what changed is two small parts of different rows,
+  // not everything between them.
+  const int pairs[][4] = {{4, 4, 50, 40}, {10, 4, 50, 34}, {10, 12, 44, 34}, {4, 4, 50, 40}};
+  for (const auto& at : pairs) pictures.push_back(boxAt(boxAt(plain, at[0], at[1]), at[2], at[3]));
   pictures.push_back(pictures.back());  // nothing changed
   Picture repainted = pictures.back();
   repainted.palette[2] = {85, 85, 255};  // only the palette
