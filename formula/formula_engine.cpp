@@ -350,12 +350,15 @@ struct HeldTraps {
   uint16_t x87Status;
 };
 
-inline HeldTraps HoldTraps() {
+// Masks every trap, keeping what to put back. `clearSseFlags` also starts the masked SSE
+// register with no flag, so that what a section raised can be told at its end.
+inline HeldTraps MaskTraps(bool clearSseFlags) {
   HeldTraps h;
   asm volatile("stmxcsr %0" : "=m"(h.sse));
   asm volatile("fnstcw %0" : "=m"(h.x87Control));
   asm volatile("fnstsw %0" : "=m"(h.x87Status));
-  const unsigned masked = h.sse | 0x1F80u;
+  unsigned masked = h.sse | 0x1F80u;
+  if (clearSseFlags) masked &= ~0x3Fu;
   asm volatile("ldmxcsr %0" : : "m"(masked));
   if ((h.x87Control & 0x3F) != 0x3F) {
     const uint16_t x87Masked = h.x87Control | 0x3F;
@@ -363,6 +366,8 @@ inline HeldTraps HoldTraps() {
   }
   return h;
 }
+
+inline HeldTraps HoldTraps() { return MaskTraps(false); }
 
 inline void ReleaseTraps(const HeldTraps& h) {
   uint16_t status;
@@ -380,21 +385,8 @@ inline void ReleaseTraps(const HeldTraps& h) {
   asm volatile("ldmxcsr %0" : : "m"(h.sse));
 }
 
-// A hold over several evaluations: as HoldTraps, and the masked SSE register starts with no
-// flag, so that what the section raised can be told at its end.
-inline HeldTraps HoldTrapsForSection() {
-  HeldTraps h;
-  asm volatile("stmxcsr %0" : "=m"(h.sse));
-  asm volatile("fnstcw %0" : "=m"(h.x87Control));
-  asm volatile("fnstsw %0" : "=m"(h.x87Status));
-  const unsigned masked = (h.sse | 0x1F80u) & ~0x3Fu;
-  asm volatile("ldmxcsr %0" : : "m"(masked));
-  if ((h.x87Control & 0x3F) != 0x3F) {
-    const uint16_t x87Masked = h.x87Control | 0x3F;
-    asm volatile("fldcw %0" : : "m"(x87Masked));
-  }
-  return h;
-}
+// A hold over several evaluations.
+inline HeldTraps HoldTrapsForSection() { return MaskTraps(true); }
 
 // True when the section raised no flag whose trap was armed when it began.
 inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
