@@ -103,6 +103,7 @@ void Player::Play(OutputGate& gate) {
         }
         return presenter_ ? ended : ReportUntypedKeys(ended);
       } catch (const LeaveScript& leave) {
+        holding_ = false;  // a seek or the controls taken during the final hold end the hold
         if (leave.why == LeaveScript::Why::Seek) {
           if (surveyPending_) {
             // The first screen is up: now the survey, then back to that screen.

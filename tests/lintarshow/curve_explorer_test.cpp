@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "curve_demo_fixture.h"
@@ -18,6 +18,7 @@
 #include "lintarshow/plot_arena.h"
 #include "lintarshow/plot_frame.h"
 #include "support/explore_session.h"
+#include "support/listed_keys.h"
 #include "support/script_stretches.h"
 
 namespace lintarshow {
@@ -591,12 +592,7 @@ TEST(RunCurveExplorer, EveryListedKeyDoesWhatItsHelpSays) {
     show();
     alone.push_back(CallLines(log.calls));
   }
-  using Check = std::function<void(const ExplorePhase& before, const ExplorePhase& after, const KeyPress& key)>;
-  struct Case {
-    const char* keys;  // as the help lists them
-    Check check;
-  };
-  const Case cases[] = {
+  const ListedKeyCase cases[] = {
       {"Arrows",
        [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
          EXPECT_NE(after.status.readout, before.status.readout) << "the box moved";
@@ -619,36 +615,16 @@ TEST(RunCurveExplorer, EveryListedKeyDoesWhatItsHelpSays) {
        [&](const ExplorePhase&, const ExplorePhase& after, const KeyPress& key) {
          EXPECT_EQ(Find(CallLines(after.calls), alone[static_cast<size_t>(key.ch - '1')]), 0u) << "its screen";
        }},
-      {"e",
-       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
-         EXPECT_FALSE(before.status.promptOpen);
-         EXPECT_TRUE(after.status.promptOpen) << "the formula prompt";
-       }},
+      OpensThePrompt("e", "the formula prompt"),
   };
-  size_t checked = 0;
-  for (const ExploreKey& entry : kCurveExploreKeys) {
-    const std::string label = ExploreKeyLabel(entry);
-    SCOPED_TRACE(label);
-    const Case* c = nullptr;
-    for (const Case& k : cases) {
-      if (label == k.keys) c = &k;
-    }
-    ASSERT_NE(c, nullptr) << "a listed key without its check";
-    ++checked;
-    for (const KeyPress& key : entry.keys) {
-      if (key.key == Key::None) continue;
-      SCOPED_TRACE(KeyLabel(key));
-      FreshCurveDemo(InstalledAdapter::Ega);
-      ExploreEvent press;
-      press.key = key;
-      ExploreSession session({{Walk(0, 0, 40, 30)}, {{Press(Key::Enter)}}, {{Press(Key::Enter)}}, {{press}}});
-      ASSERT_EQ(RunCurveExplorer(false), 0);
-      ASSERT_EQ(session.phases.size(), 5u);
-      ASSERT_EQ(session.phases[3].status.level, 3);
-      c->check(session.phases[3], session.phases[4], key);
-    }
-  }
-  EXPECT_EQ(checked, std::size(cases)) << "a check for a key the help does not list";
+  CheckEveryListedKey(kCurveExploreKeys, cases, [](const KeyPress& key, std::vector<ExplorePhase>& phases) {
+    FreshCurveDemo(InstalledAdapter::Ega);
+    ExploreSession session({{Walk(0, 0, 40, 30)}, {{Press(Key::Enter)}}, {{Press(Key::Enter)}}, {{PressOf(key)}}});
+    ASSERT_EQ(RunCurveExplorer(false), 0);
+    ASSERT_EQ(session.phases.size(), 5u);
+    ASSERT_EQ(session.phases[3].status.level, 3);
+    phases = std::move(session.phases);
+  });
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "displaykit/adapter_profile.h"
@@ -11,6 +11,7 @@
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/machine.h"
 #include "support/explore_session.h"
+#include "support/listed_keys.h"
 #include "support/script_stretches.h"
 #include "torvashow/field_script.h"
 #include "torvashow/flow_tracer.h"
@@ -315,19 +316,14 @@ TEST(RunFieldExplorer, TypedEquationsAreGivenBackAndTheHostsPutBack) {
 // help is made from, each of its keys, pressed with a flow curve drawn through (300, 140); and
 // every entry has its check here, so a key added to the table without one fails.
 TEST(RunFieldExplorer, EveryListedKeyDoesWhatItsHelpSays) {
-  using Check = std::function<void(const ExplorePhase& before, const ExplorePhase& after)>;
-  struct Case {
-    const char* keys;  // as the help lists them
-    Check check;
-  };
-  const Case cases[] = {
+  const ListedKeyCase cases[] = {
       {"Arrows",
-       [](const ExplorePhase& before, const ExplorePhase& after) {
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
          EXPECT_NE(after.status.readout, before.status.readout) << "the crosshair moved";
          EXPECT_EQ(after.advances.size(), 1u) << "one glide step";
        }},
       {"Enter",
-       [](const ExplorePhase& before, const ExplorePhase& after) {
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
          // A second curve through a point just below the first one's.
          size_t lines = 0;
          for (const LoggedCall& call : after.calls) lines += call.op == "DrawLine";
@@ -336,43 +332,23 @@ TEST(RunFieldExplorer, EveryListedKeyDoesWhatItsHelpSays) {
          EXPECT_EQ(after.status.readout, before.status.readout) << "the crosshair stayed";
        }},
       {"c",
-       [](const ExplorePhase& before, const ExplorePhase& after) {
+       [](const ExplorePhase& before, const ExplorePhase& after, const KeyPress&) {
          EXPECT_GT(after.calls.size(), 1000u) << "the field drawn again";
          EXPECT_NE(after.pixels, before.pixels) << "the curve is gone";
        }},
-      {"e",
-       [](const ExplorePhase& before, const ExplorePhase& after) {
-         EXPECT_FALSE(before.status.promptOpen);
-         EXPECT_TRUE(after.status.promptOpen) << "the equation prompt";
-       }},
+      OpensThePrompt("e", "the equation prompt"),
   };
-  size_t checked = 0;
-  for (const ExploreKey& entry : kFieldExploreKeys) {
-    const std::string label = ExploreKeyLabel(entry);
-    SCOPED_TRACE(label);
-    const Case* c = nullptr;
-    for (const Case& k : cases) {
-      if (label == k.keys) c = &k;
-    }
-    ASSERT_NE(c, nullptr) << "a listed key without its check";
-    ++checked;
-    for (const KeyPress& key : entry.keys) {
-      if (key.key == Key::None) continue;
-      SCOPED_TRACE(KeyLabel(key));
-      FreshMachine(InstalledAdapter::Ega);
-      ResetFieldDemo();
-      ExploreEvent press;
-      press.key = key;
-      ExploreSession session({{{Pointer(ExploreEvent::Kind::PointerMove, 300, 140)}},
-                              {{Press(Key::Enter)}},
-                              {{Pointer(ExploreEvent::Kind::PointerMove, 300, 160)}},
-                              {{press}}});
-      ASSERT_EQ(RunFieldExplorer(false), 0);
-      ASSERT_EQ(session.phases.size(), 5u);
-      c->check(session.phases[3], session.phases[4]);
-    }
-  }
-  EXPECT_EQ(checked, std::size(cases)) << "a check for a key the help does not list";
+  CheckEveryListedKey(kFieldExploreKeys, cases, [](const KeyPress& key, std::vector<ExplorePhase>& phases) {
+    FreshMachine(InstalledAdapter::Ega);
+    ResetFieldDemo();
+    ExploreSession session({{{Pointer(ExploreEvent::Kind::PointerMove, 300, 140)}},
+                            {{Press(Key::Enter)}},
+                            {{Pointer(ExploreEvent::Kind::PointerMove, 300, 160)}},
+                            {{PressOf(key)}}});
+    ASSERT_EQ(RunFieldExplorer(false), 0);
+    ASSERT_EQ(session.phases.size(), 5u);
+    phases = std::move(session.phases);
+  });
 }
 
 }  // namespace

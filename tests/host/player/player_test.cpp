@@ -351,6 +351,54 @@ TEST_F(PlayerTest, TheLastStatusSaysWhereTheRunEnded) {
   }
 }
 
+// The last status tells of the screen on show, which is not always where the outputs end: after a
+// seek back the screen shows an earlier scene than the outputs have seen (they end at the
+// furthest), and while the final screen is held after the script's end it tells of that screen,
+// the script's end, not of how far into the hold the window was closed.
+TEST_F(PlayerTest, TheLastStatusTellsOfTheScreenOnShow) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<milliseconds, KeyPress>> keys;
+    milliseconds closeAt;
+    int64_t t;  // the last status
+    int scene;
+    const char* title;
+    int64_t exitMs;  // where the outputs end
+  };
+  const Case cases[] = {
+      // Left 50 ms into scene 3 goes back to scene 2's start (2000), shown from 4050 on; the
+      // outputs had got to scene 3's first screen.
+      {"a seek back, then closed", {{milliseconds(4050), KeyPress{Key::Left}}}, milliseconds(4350), 2300, 2, "Two", 4000},
+      {"closed during the final hold", {}, milliseconds(5600), 5500, 3, "Three", 5500},
+      // Home while the final screen is held: back to scene 1, shown from 5550 on.
+      {"a seek back from the final hold, then closed", {{milliseconds(5550), KeyPress{Key::Home}}}, milliseconds(5700),
+       150, 1, "One", 5500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    starts = 0;
+    ResetMachine();
+    ClearStopRequest();
+    outputs = OutputLog{};
+    gate = OutputGate{};
+    gate.Add(&outputs);
+    FakePresenter p(clock);
+    for (const auto& [at, key] : c.keys) p.Press(at, key);
+    InputEvent close;
+    close.kind = InputEvent::Kind::Close;
+    p.script.push_back({c.closeAt, close});
+    EXPECT_EQ(Play(&p), 0);
+    ASSERT_FALSE(p.statuses.empty());
+    const PlayerStatus& last = p.statuses.back();
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(last.t, c.t);
+    EXPECT_EQ(last.scene, c.scene);
+    EXPECT_EQ(last.title, c.title);
+    EXPECT_EQ(outputs.exitTime, c.exitMs);
+    EXPECT_EQ(p.closes, 1);
+  }
+}
+
 TEST_F(PlayerTest, PausingStopsTheClockOfTheRunAndAddsNothingToTheOutputs) {
   settings.osd = false;  // shows only for the screens (the display would come and go with the keys)
   FakePresenter p(clock);
