@@ -24,6 +24,12 @@ int FinalExitCode(int programCode, const char* programName) {
   return kExitOutputFault;
 }
 
-void ResetOutputFaults() { faults.clear(); }
+void ResetOutputFaults() {
+  // A noted fault also asked the run to stop with its code; forgetting the faults must forget
+  // that request too, or the next run would end with 74 while no fault is on record. A stop that
+  // something else asked for first (a signal) outranked the faults' request and stays.
+  if (!faults.empty() && StopRequested() && RequestedStopCode() == kExitOutputFault) ClearStopRequest();
+  faults.clear();
+}
 
 int StartFailureExitCode() { return StopRequested() ? RequestedStopCode() : kExitBadUsage; }

@@ -24,5 +24,7 @@ int OutputFaultCount();
 // Prints the noted lines on standard error, each after the program's name, and returns the code
 // to exit with.
 int FinalExitCode(int programCode, const char* programName);
+// Forgets the noted faults and the stop they asked for, as if none had been noted (tests start
+// clean with this).
 void ResetOutputFaults();
 int StartFailureExitCode();

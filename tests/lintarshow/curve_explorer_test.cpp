@@ -577,6 +577,7 @@ TEST(RunCurveExplorer, TypedCurvesAreGivenBackAndTheHostsPutBack) {
   EXPECT_STREQ(userCurves.labels[0], "y = x");
   EXPECT_EQ(curveExplorer.prompt.historyCount, 0);
   EXPECT_FALSE(curveExplorer.typedCurvesShown);
+  ForgetUserCurves();
 }
 
 // Every key the help lists in explore mode does what the help says: each entry of the table the

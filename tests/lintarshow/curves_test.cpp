@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "curve_demo_fixture.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 namespace {
@@ -62,8 +64,12 @@ TEST(Curves, EvaluationOrderIsTheWrittenOne) {
   EXPECT_EQ(CurveY(2, t), std::log(t) + std::sin(t));
 }
 
+// The person's family without curves handed over is no curve either; the records start fresh,
+// since a test before may have handed some over or typed some.
 TEST(Curves, AFamilyOutsideTheTableGivesTheOrigin) {
-  for (int16_t family : {int16_t{0}, int16_t{6}, int16_t{-1}}) {
+  FreshCurveDemo(InstalledAdapter::Ega);
+  for (int16_t family : {int16_t{0}, kFormulaFamily, int16_t{kFormulaFamily + 1}, int16_t{-1}}) {
+    SCOPED_TRACE(testing::Message() << "family " << family);
     plotState.curveFamily = family;
     EXPECT_EQ(CurveX(1, 1.5), 0.0);
     EXPECT_EQ(CurveY(2, 1.5), 0.0);

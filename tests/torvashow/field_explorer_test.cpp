@@ -71,8 +71,7 @@ std::string ReadoutBefore(const std::vector<LoggedCall>& calls, size_t end) {
 TEST(RunFieldExplorer, DrawsTheScriptsCurvesThroughTheScriptsPoints) {
   for (const PointsCase& c : kCases) {
     SCOPED_TRACE(InstalledAdapterName(c.adapter));
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(c.adapter);
     std::vector<std::string> curves[4];
     std::string readouts[4];
     {
@@ -86,8 +85,7 @@ TEST(RunFieldExplorer, DrawsTheScriptsCurvesThroughTheScriptsPoints) {
       }
     }
 
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(c.adapter);
     std::vector<ExploreBatch> batches;
     Point from{0, 0};
     for (const Point& p : c.points) {
@@ -115,8 +113,7 @@ TEST(RunFieldExplorer, DrawsTheScriptsCurvesThroughTheScriptsPoints) {
 // The start is the field screen as the script shows it before its first glide, from a fresh start
 // and from the script stopped during a glide; 'c' draws it again and so clears the curves.
 TEST(RunFieldExplorer, StartsOnTheFieldScreenAndClearsToIt) {
-  FreshMachine(InstalledAdapter::Ega);
-  ResetFieldDemo();
+  FreshFieldDemo(InstalledAdapter::Ega);
   std::vector<std::string> field;
   {
     ScriptStretches run;
@@ -129,8 +126,7 @@ TEST(RunFieldExplorer, StartsOnTheFieldScreenAndClearsToIt) {
 
   for (bool fromScript : {false, true}) {
     SCOPED_TRACE(fromScript ? "from the script" : "afresh");
-    FreshMachine(InstalledAdapter::Ega);
-    ResetFieldDemo();
+    FreshFieldDemo(InstalledAdapter::Ega);
     if (fromScript) {
       struct ScriptStopped {};
       struct StopInGlide : MachineObserver {
@@ -193,8 +189,7 @@ TEST(RunFieldExplorer, MovingOnLeavesTheCurveUnderTheCrosshairWhole) {
     const std::vector<uint8_t> expected = machine.screen.pixels;
     const int16_t width = machine.screen.width;
 
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(c.adapter);
     ExploreSession session({{{Pointer(ExploreEvent::Kind::PointerClick, p.x, p.y)}},
                             {{Pointer(ExploreEvent::Kind::PointerMove, static_cast<int16_t>(p.x + 100),
                                       static_cast<int16_t>(p.y + 30))}}});
@@ -219,8 +214,7 @@ TEST(RunFieldExplorer, ATypedEquationIsDrawnAsTheCommandLinesOnTheWindowOnShow) 
     SCOPED_TRACE(InstalledAdapterName(c.adapter));
     const Point p = c.points[0];
     const std::vector<ExploreEvent> walk = Walk(0, 0, p.x, p.y);
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(c.adapter);
     GiveUserEquation("dy/dx = x - y^2", -4.0, 4.0, -3.0, 2.0);
     std::vector<ExplorePhase> given;
     {
@@ -229,8 +223,7 @@ TEST(RunFieldExplorer, ATypedEquationIsDrawnAsTheCommandLinesOnTheWindowOnShow) 
       given = session.phases;
     }
 
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(c.adapter);
     GiveUserEquation("dy/dx = sin(x + y)", -4.0, 4.0, -3.0, 2.0);
     ExploreSession session({{TypedAtThePrompt("dy/dx = x - y^2")}, {walk}, {{Press(Key::Enter)}}});
     RunFieldExplorer(false);
@@ -258,18 +251,14 @@ TEST(RunFieldExplorer, EscapeLeavesTheFieldAndTheNextCurveAsTheyWere) {
     SCOPED_TRACE(InstalledAdapterName(c.adapter));
     const Point p = c.points[1];
     const std::vector<ExploreEvent> walk = Walk(0, 0, p.x, p.y);
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
-    ForgetUserEquation();
+    FreshFieldDemo(c.adapter);
     std::vector<ExplorePhase> plain;
     {
       ExploreSession session({{walk}, {{Press(Key::Enter)}}});
       RunFieldExplorer(false);
       plain = session.phases;
     }
-    FreshMachine(c.adapter);
-    ResetFieldDemo();
-    ForgetUserEquation();
+    FreshFieldDemo(c.adapter);
     std::vector<ExploreEvent> keys = TypedAtThePrompt("dy/dx = (x");  // an error: the prompt stays
     keys.push_back(PressChar('c'));
     keys.push_back(Pointer(ExploreEvent::Kind::PointerClick, 5, 5));
@@ -287,9 +276,7 @@ TEST(RunFieldExplorer, EscapeLeavesTheFieldAndTheNextCurveAsTheyWere) {
 // A typed equation is given back when another is typed and by the reset, which puts the host's
 // back (a run without one goes back to none).
 TEST(RunFieldExplorer, TypedEquationsAreGivenBackAndTheHostsPutBack) {
-  FreshMachine(InstalledAdapter::Ega);
-  ResetFieldDemo();
-  ForgetUserEquation();
+  FreshFieldDemo(InstalledAdapter::Ega);
   {
     ExploreSession session({{TypedAtThePrompt("dy/dx = x")}, {TypedAtThePrompt("dy/dx = y")}});
     RunFieldExplorer(false);
@@ -310,6 +297,7 @@ TEST(RunFieldExplorer, TypedEquationsAreGivenBackAndTheHostsPutBack) {
   ResetFieldDemo();
   EXPECT_EQ(userEquation.slope.code, hosts);
   EXPECT_STREQ(userEquation.label, "dy/dx = -x");
+  ForgetUserEquation();
 }
 
 // Every key the help lists in explore mode does what the help says: each entry of the table the
@@ -339,8 +327,7 @@ TEST(RunFieldExplorer, EveryListedKeyDoesWhatItsHelpSays) {
       OpensThePrompt("e", "the equation prompt"),
   };
   CheckEveryListedKey(kFieldExploreKeys, cases, [](const KeyPress& key, std::vector<ExplorePhase>& phases) {
-    FreshMachine(InstalledAdapter::Ega);
-    ResetFieldDemo();
+    FreshFieldDemo(InstalledAdapter::Ega);
     ExploreSession session({{{Pointer(ExploreEvent::Kind::PointerMove, 300, 140)}},
                             {{Press(Key::Enter)}},
                             {{Pointer(ExploreEvent::Kind::PointerMove, 300, 160)}},

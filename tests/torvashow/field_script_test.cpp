@@ -214,8 +214,7 @@ void PrintTo(const AdapterCase& c, std::ostream* os) { *os << InstalledAdapterNa
 class FieldDemoOnAdapter : public ::testing::TestWithParam<AdapterCase> {
  protected:
   void SetUp() override {
-    FreshMachine(GetParam().adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(GetParam().adapter);
   }
 };
 
@@ -495,9 +494,7 @@ std::vector<std::vector<int32_t>> FieldLines(const std::vector<LoggedCall>& call
 TEST(FieldDemo, ThePersonsEquationTakesThePlaceOfTheScript) {
   for (InstalledAdapter adapter : {InstalledAdapter::Cga, InstalledAdapter::Ega, InstalledAdapter::Hercules}) {
     SCOPED_TRACE(InstalledAdapterName(adapter));
-    FreshMachine(adapter);
-    ResetFieldDemo();
-    ForgetUserEquation();
+    FreshFieldDemo(adapter);
     std::vector<std::vector<int32_t>> builtInField;
     {
       CallLog log;
@@ -509,8 +506,7 @@ TEST(FieldDemo, ThePersonsEquationTakesThePlaceOfTheScript) {
       }
     }
 
-    FreshMachine(adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(adapter);
     GiveUserEquation("dy/dx = sin(x + y)");
     CallLog log;
     ASSERT_EQ(RunFieldDemo(), 0);
@@ -523,8 +519,7 @@ TEST(FieldDemo, ThePersonsEquationTakesThePlaceOfTheScript) {
     EXPECT_FALSE(machine.graphicsOpen);
 
     // Another window: its bounds and scales.
-    FreshMachine(adapter);
-    ResetFieldDemo();
+    FreshFieldDemo(adapter);
     GiveUserEquation("dy/dx = x*y", -10.0, 2.0, 0.0, 1.0);
     RunFieldDemo();
     EXPECT_EQ(fieldWindow.xMin, -10.0);
@@ -539,8 +534,7 @@ TEST(FieldDemo, ThePersonsEquationTakesThePlaceOfTheScript) {
 }
 
 TEST(FieldDemo, ResetGivesEveryRecordBackItsStartingValues) {
-  FreshMachine(InstalledAdapter::Ega);
-  ResetFieldDemo();
+  FreshFieldDemo(InstalledAdapter::Ega);
   RunFieldDemo();
   fehlbergTable.rightHandSide = nullptr;
   ResetFieldDemo();

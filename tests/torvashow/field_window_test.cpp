@@ -22,8 +22,7 @@ class FieldWindowOnAdapter : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(FieldWindowOnAdapter, StartUpFillsTheRecordAndTheHooks) {
   const ScaleCase& c = GetParam();
-  FreshMachine(c.adapter);
-  ResetFieldDemo();
+  FreshFieldDemo(c.adapter);
   colourMode = true;
   fieldWindow.xMin = -3.0;
   fieldWindow.xMax = 3.0;

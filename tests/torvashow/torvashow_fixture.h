@@ -38,10 +38,17 @@ inline void GiveUserEquation(const std::string& text, double xMin = -3.0, double
   userEquation.yMax = yMax;
 }
 
-inline void StartFieldWindow(InstalledAdapter adapter) {
+// A fresh machine with the adapter installed and fresh program records, no equation of the
+// person's among them: ResetFieldDemo keeps the host's equation (as a replay does), so a test
+// that gave one must not hand it to the next.
+inline void FreshFieldDemo(InstalledAdapter adapter) {
   FreshMachine(adapter);
   ResetFieldDemo();
   ForgetUserEquation();
+}
+
+inline void StartFieldWindow(InstalledAdapter adapter) {
+  FreshFieldDemo(adapter);
   OpenDemonstrationWindow();
 }
 

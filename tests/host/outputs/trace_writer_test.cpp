@@ -6,6 +6,7 @@
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/graphics.h"
 #include "host/host_test_files.h"
+#include "host/process/output_faults.h"
 #include "support/test_support.h"
 
 namespace {
@@ -125,12 +126,15 @@ TEST(TraceWriter, AbandonedTraceLeavesNoFile) {
 TEST(TraceWriter, WriteFailureIsReportedAtExit) {
   struct stat st {};
   if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+  ResetOutputFaults();
   TraceWriter trace;
   std::string error;
   ASSERT_TRUE(trace.Open("/dev/full", error)) << error;
   for (int i = 0; i < 2000; ++i) trace.OnCall(machine, Record("DrawLine", {i, i, i, i}));
   trace.OnExit(machine, 0);
   EXPECT_EQ(trace.Failure(), "cannot write /dev/full: No space left on device");
+  EXPECT_EQ(OutputFaultCount(), 1) << "the run ends with 74";
+  ResetOutputFaults();  // and its stop: the next test must not end at its first step
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ class PlayerTest : public ::testing::Test {
     std::filesystem::create_directories(shots);
     settings.screenshotDir = shots.string();
     ResetMachine();
+    ResetOutputFaults();
     ClearStopRequest();
     SetExitFunction(&ThrowEnd);
     gate.Add(&outputs);
@@ -170,6 +171,8 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     SetExitFunction(nullptr);
     ResetMachine();
+    ResetOutputFaults();
+    ClearStopRequest();  // a stop signal played in a test must not end the next one
     std::filesystem::remove_all(shots);
   }
   // Plays to the end; returns the exit code.
@@ -577,13 +580,10 @@ TEST_F(PlayerTest, MemoryRunningOutWhileShowingIsAFailedOutput) {
       if (shows.size() == 3) throw std::bad_alloc();
     }
   } p(clock);
-  ResetOutputFaults();
   EXPECT_EQ(Play(&p), kExitOutputFault);
   EXPECT_EQ(OutputFaultCount(), 1);
   EXPECT_EQ(outputs.exitTime, 2000);
   EXPECT_EQ(p.closes, 1);
-  ResetOutputFaults();
-  ClearStopRequest();
 }
 
 // An explorer that opens a prompt on 'e' (every key is then its own) and closes it on Enter.

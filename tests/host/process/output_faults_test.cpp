@@ -51,4 +51,20 @@ TEST_F(OutputFaultsTest, ASignalAlreadyAskedForKeepsItsRequest) {
   ::testing::internal::GetCapturedStderr();
 }
 
+// A test (or anything) that resets the faults must not leave their stop behind: the next run
+// would end at its first step with 74 and no fault on record.
+TEST_F(OutputFaultsTest, AResetForgetsTheFaultsStopButNotASignalsThatCameFirst) {
+  NoteOutputFault("cannot write x: No space left on device");
+  ResetOutputFaults();
+  EXPECT_EQ(OutputFaultCount(), 0);
+  EXPECT_FALSE(StopRequested());
+
+  RequestStop(kExitSigint);
+  NoteOutputFault("cannot write x: No space left on device");
+  ResetOutputFaults();
+  EXPECT_EQ(OutputFaultCount(), 0);
+  ASSERT_TRUE(StopRequested());
+  EXPECT_EQ(RequestedStopCode(), kExitSigint);
+}
+
 }  // namespace
