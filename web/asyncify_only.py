@@ -89,7 +89,7 @@ def read_module(lines):
             m = re.match(r"\s*\(i32\.const (\d+)\)", line)
             calls[current].add(("entry", int(m.group(1))) if m else ("any", pending_invoke))
             pending_invoke = None
-        for callee in re.findall(r"\((?:return_)?call \$(\S+)", line):
+        for callee in re.findall(r"\((?:return_)?call \$([^\s)]+)", line):
             base = callee.split("$")[-1]  # legalimport$invoke_... for those with i64 arguments
             if callee in imports and base.startswith("invoke_"):
                 if line.rstrip().endswith(callee):
