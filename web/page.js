@@ -407,15 +407,11 @@
     WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled));
     return {};
   };
+  // The module's compiling began in the page's head (index.html).
   const instantiateFetched = (imports, done) => {
-    const fromBytes = () => fetch('demo.wasm', { credentials: 'same-origin' })
-      .then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
-    // A server that does not call the file application/wasm gets the bytes compiled whole.
-    const made = WebAssembly.instantiateStreaming
-      ? WebAssembly.instantiateStreaming(fetch('demo.wasm', { credentials: 'same-origin' }), imports).catch(fromBytes)
-      : fromBytes();
-    made.then((result) => { compiled = result.module; done(result.instance, result.module); },
-      (e) => page.message(`the page's module could not be loaded: ${e.message || e}`));
+    window.demoCompiling.then((module) => WebAssembly.instantiate(module, imports).then((instance) => ({ module, instance })))
+      .then(({ module, instance }) => { compiled = module; done(instance, module); },
+        (e) => page.message(`the page's module could not be loaded: ${e.message || e}`));
     return {};
   };
 
