@@ -135,6 +135,15 @@
   const byPerson = () => performance.now() - lastPersonInput < 1000 &&
     (!navigator.userActivation || navigator.userActivation.isActive);
 
+  // The list of keys comes from the module once the first picture is up, or the run has ended
+  // without one: the first picture does not wait for it.
+  let keysListed = false;
+  const listKeys = () => {
+    if (keysListed || !module) return;
+    keysListed = true;
+    module._PageKeys();
+  };
+
   const page = {
     opened(m) {
       module = m;
@@ -168,6 +177,7 @@
       const before = lastState;
       lastState = JSON.parse(json);
       stateChanged(lastState, before);
+      if (lastState.ended && !keysListed) setTimeout(listKeys, 0);
     },
     canvasSize(w, h) {
       const ratio = window.devicePixelRatio || 1;
@@ -178,7 +188,10 @@
     },
     put(bytes, w, h, x, y, rw, rh) {
       context.putImageData(new ImageData(bytes, w, h), 0, 0, x, y, rw, rh);
-      if (firstPictureMs === null) firstPictureMs = performance.now();
+      if (firstPictureMs === null) {
+        firstPictureMs = performance.now();
+        setTimeout(listKeys, 0);
+      }
     },
     overlay(help, progress, position, ticks) {
       const pre = $('overlay-help');

@@ -84,6 +84,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageLinkQuery() {
   return run.link.c_str();
 }
 
+// The page's list of keys, made from the same tables as the overlay of keys. The page asks for it
+// once the first picture is on show (or the run has ended without one): the list is below the
+// picture, and the first picture does not wait for its text and its layout.
+extern "C" EMSCRIPTEN_KEEPALIVE void PageKeys() {
+  const ProgramInfo* info = PageProgram(run.params.program);
+  page_keys(KeyLines(PlayingKeyHelp(KeyHelpPlace::Page)).c_str(),
+            KeyLines(ExploringKeyHelp(info->exploreKeys, KeyHelpPlace::Page)).c_str());
+}
+
 int main() {
   run.params = ReadPageParams(PageQuery());
   for (const std::string& m : run.params.messages) page_message(m.c_str());
@@ -93,9 +102,6 @@ int main() {
   run.params.settings.osd = false;
   run.settings = run.params.settings;
   HandFormulasToProgram(run.settings, *info);
-  // The page's list of keys, made from the same tables as the overlay of keys.
-  page_keys(KeyLines(PlayingKeyHelp(KeyHelpPlace::Page)).c_str(),
-            KeyLines(ExploringKeyHelp(info->exploreKeys, KeyHelpPlace::Page)).c_str());
 
   PresenterSettings ps;
   ps.program = info->name;

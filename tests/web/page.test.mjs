@@ -212,7 +212,11 @@ test('explore mode in the page: keys from the address, then from the keyboard, a
 });
 
 test("the page lists the program's own keys, in the page's words", async () => {
-  const keys = async () => page.$$eval('#help dl.keys', (lists) => lists.map((l) => l.textContent));
+  // The list comes once the first picture is up (or the run has ended without one).
+  const keys = async () => {
+    await page.waitForFunction(() => document.querySelectorAll('#help dl.keys dt').length > 0, { timeout: 5000 });
+    return page.$$eval('#help dl.keys', (lists) => lists.map((l) => l.textContent));
+  };
   await open('program=torvashow&adapter=ega');
   await waitForState((s) => s.scene >= 1, 'torvashow playing');
   const [torvaPlaying, torvaExploring] = await keys();
@@ -226,6 +230,12 @@ test("the page lists the program's own keys, in the page's words", async () => {
   const [, curveExploring] = await keys();
   assert.match(curveExploring, /Backspaceback to the parent frame/);
   assert.ok(!curveExploring.includes('flow curves'), curveExploring);
+  // No adapter: the run ends before any picture, and the keys are listed all the same.
+  await open('program=lintarshow&adapter=none');
+  await waitForState((s) => s.ended, 'ended without graphics');
+  assert.equal(await page.evaluate(() => window.demoPage.firstPictureMs), null);
+  const [nonePlaying] = await keys();
+  assert.match(nonePlaying, /Spacepause or resume/);
 });
 
 test('a bad URL value shows a message and plays the default', async () => {
