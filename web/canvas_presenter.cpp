@@ -215,7 +215,9 @@ void CanvasPresenter::Show(const Picture& picture, const Overlay& overlay) {
 }
 
 void CanvasPresenter::Draw(bool whole) {
-  ToRgb(shown_, source_);
+  // In the canvas's byte order from the start (ToCanvasRgba): the scaled picture is the canvas's
+  // bytes as they are, with no pass to reorder them.
+  ToCanvasRgba(shown_, source_);
   PictureRect area;
   if (whole) {
     PictureRect box = Letterbox(roomW_, roomH_);
@@ -225,23 +227,14 @@ void CanvasPresenter::Draw(bool whole) {
     layoutDirty_ = false;
     scaler_.Prepare(shown_.width, shown_.height, box.w, box.h);
     scaler_.Scale(source_, scaled_);
-    rgba_.resize(scaled_.pixels.size());
     area = PictureRect{0, 0, box.w, box.h};
   } else {
     area = scaler_.AffectedRect(ChangedRect(previous_, shown_));
     if (area.Empty()) return;
     scaler_.ScaleRect(source_, area, scaled_);
   }
-  // 0x00RRGGBB to the canvas's byte order (R, G, B, A), only inside the changed area.
-  for (int y = area.y; y < area.y + area.h; ++y) {
-    const size_t row = static_cast<size_t>(y) * scaled_.width;
-    for (int x = area.x; x < area.x + area.w; ++x) {
-      const uint32_t c = scaled_.pixels[row + x];
-      rgba_[row + x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    }
-  }
-  page_put(reinterpret_cast<const uint8_t*>(rgba_.data()), scaled_.width, scaled_.height, area.x, area.y, area.w,
-           area.h);
+  page_put(reinterpret_cast<const uint8_t*>(scaled_.pixels.data()), scaled_.width, scaled_.height, area.x, area.y,
+           area.w, area.h);
 }
 
 void CanvasPresenter::SetStatus(const PlayerStatus& status) {

@@ -67,9 +67,8 @@ class CanvasPresenter : public Presenter {
   Picture previous_;    // what the canvas held before the latest Show
   Overlay overlay_;
   bool haveOverlay_ = false;
-  RgbImage source_;
+  RgbImage source_;  // the screen and the scaled picture in the canvas's byte order (ToCanvasRgba)
   RgbImage scaled_;
-  std::vector<uint32_t> rgba_;  // the canvas's bytes (R, G, B, A in memory)
   SharpScaler scaler_;
   int roomW_ = 640;
   int roomH_ = 480;

@@ -36,15 +36,42 @@ PictureSize BasePictureSize(InstalledAdapter adapter) {
   return {640, 480};
 }
 
-void ToRgb(const Picture& pic, RgbImage& out) {
+namespace {
+
+// Whole pictures are made a band at a time, each band one call. A browser runs the page's module
+// unoptimised at first and optimises a function that has run a while for its next call: in bands,
+// the page's first picture is mostly made by optimised code rather than all of it by the first
+// unoptimised call (the whole scale of the first picture took twice as long). Natively a call per
+// band costs nothing.
+constexpr size_t kBandPixels = 8192;
+constexpr int kBandRows = 8;
+
+[[gnu::noinline]] void LookUpColours(const uint8_t* indices, size_t count, const uint32_t* colours, size_t mask,
+                                     uint32_t* out) {
+  for (size_t i = 0; i < count; ++i) out[i] = colours[indices[i] & mask];
+}
+
+template <typename Pack>
+void ToColours(const Picture& pic, RgbImage& out, Pack pack) {
   uint32_t colours[256] = {};
-  for (size_t i = 0; i < pic.palette.size() && i < 256; ++i) colours[i] = PackRgb(pic.palette[i]);
+  for (size_t i = 0; i < pic.palette.size() && i < 256; ++i) colours[i] = pack(pic.palette[i]);
   // Indices above the palette wrap like the hardware's colour mask.
   const size_t mask = pic.palette.empty() ? 0 : pic.palette.size() - 1;
   out.width = pic.width;
   out.height = pic.height;
-  out.pixels.resize(pic.indices.size());
-  for (size_t i = 0; i < pic.indices.size(); ++i) out.pixels[i] = colours[pic.indices[i] & mask];
+  const size_t size = pic.indices.size();
+  out.pixels.resize(size);
+  for (size_t at = 0; at < size; at += kBandPixels) {
+    LookUpColours(pic.indices.data() + at, std::min(kBandPixels, size - at), colours, mask, out.pixels.data() + at);
+  }
+}
+
+}  // namespace
+
+void ToRgb(const Picture& pic, RgbImage& out) { ToColours(pic, out, PackRgb); }
+
+void ToCanvasRgba(const Picture& pic, RgbImage& out) {
+  ToColours(pic, out, [](Rgb c) { return 0xFF000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | c.r; });
 }
 
 void SharpAxis::Prepare(int n, int N) {
@@ -104,8 +131,14 @@ void SharpScaler::Prepare(int srcW, int srcH, int outW, int outH) {
 void SharpScaler::Scale(const RgbImage& src, RgbImage& out) const {
   out.width = xs.Size();
   out.height = ys.Size();
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-  ScaleRect(src, {0, 0, out.width, out.height}, out);
+  const size_t size = static_cast<size_t>(out.width) * out.height;
+  if (src.width != sourceW || src.height != sourceH) {
+    out.pixels.assign(size, 0);
+    return;
+  }
+  // Every pixel is written below: what the buffer held before need not be cleared first.
+  out.pixels.resize(size);
+  for (int y = 0; y < out.height; y += kBandRows) ScaleRect(src, {0, y, out.width, std::min(kBandRows, out.height - y)}, out);
 }
 
 namespace {
@@ -120,11 +153,12 @@ inline uint32_t Blend(uint32_t c00, uint32_t c01, uint32_t c10, uint32_t c11, ui
     uint32_t v = (top * (256 - wy) + bottom * wy + 32768) >> 16;
     result |= v << shift;
   }
-  return result;
+  return result | (c00 & 0xFF000000u);
 }
 }  // namespace
 
-void SharpScaler::ScaleRect(const RgbImage& src, PictureRect r, RgbImage& out) const {
+// Not inlined into Scale, which calls it a band at a time (kBandRows).
+[[gnu::noinline]] void SharpScaler::ScaleRect(const RgbImage& src, PictureRect r, RgbImage& out) const {
   if (src.width != sourceW || src.height != sourceH || out.width != xs.Size() || out.height != ys.Size()) return;
   int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
   int x1 = std::min(r.x + r.w, out.width), y1 = std::min(r.y + r.h, out.height);

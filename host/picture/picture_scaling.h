@@ -81,7 +81,15 @@ struct RgbImage {
 
 inline uint32_t PackRgb(Rgb c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b; }
 void ToRgb(const Picture& pic, RgbImage& out);
+// The same in a web canvas's byte order, R, G, B and an opaque A in memory (0xFFBBGGRR as a
+// little-endian word). The sharp scaler treats the three low bytes alike and carries the top
+// byte, so the picture it makes of this is the canvas's bytes as they are (web/canvas_presenter).
+void ToCanvasRgba(const Picture& pic, RgbImage& out);
 
+// The sharp scaler mixes the three low bytes of each colour by the formula above, each alike, and
+// gives a mixed pixel the top byte of its first source pixel (0 for 0x00RRGGBB; the canvas order's
+// opaque alpha, which every pixel of a picture shares).
+//
 // The sharp scale of one axis: for each picture pixel, its two source pixels and the weight of
 // the second in 1/256 (0 when both are the same source pixel).
 struct SharpAxis {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "displaykit/graphics/console.h"
@@ -111,6 +112,43 @@ TEST(SharpScaler, PartialUpdateEqualsFullScale) {
       scaler.Scale(after, full);
       ASSERT_EQ(picture.pixels, full.pixels) << sz.w << "x" << sz.h << " change at " << c.x << "," << c.y;
     }
+  }
+}
+
+// The page scales the screen in its canvas's byte order (R, G, B, A in memory) and puts the result
+// as it is: at every pixel that must be the RGB picture's colour, its bytes reordered, and opaque,
+// mixed pixels (edges between colours, also in a picture smaller than the source) as well.
+TEST(SharpScaler, CanvasOrderGivesTheCanvasBytesOfTheRgbPicture) {
+  const struct {
+    int w, h, W, H;
+  } sizes[] = {{320, 200, 1000, 750}, {640, 350, 904, 678}, {720, 348, 500, 375}, {640, 200, 374, 280}};
+  for (auto sz : sizes) {
+    Picture pic;
+    pic.width = sz.w;
+    pic.height = sz.h;
+    pic.palette = {{0, 0, 0}, {0, 0, 170}, {85, 255, 85}, {255, 255, 255}, {170, 85, 0}, {255, 85, 255},
+                   {85, 85, 85}, {170, 170, 170}};
+    pic.indices.resize(static_cast<size_t>(sz.w) * sz.h);
+    for (size_t i = 0; i < pic.indices.size(); ++i) pic.indices[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    SharpScaler scaler;
+    scaler.Prepare(sz.w, sz.h, sz.W, sz.H);
+    RgbImage rgb, rgba, fromRgb, fromRgba;
+    ToRgb(pic, rgb);
+    ToCanvasRgba(pic, rgba);
+    scaler.Scale(rgb, fromRgb);
+    scaler.Scale(rgba, fromRgba);
+    ASSERT_EQ(fromRgba.pixels.size(), fromRgb.pixels.size());
+    size_t mixed = 0;
+    for (size_t i = 0; i < fromRgb.pixels.size(); ++i) {
+      const uint32_t c = fromRgb.pixels[i];
+      const uint32_t canvas = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+      ASSERT_EQ(fromRgba.pixels[i], canvas) << sz.w << "x" << sz.h << " to " << sz.W << "x" << sz.H << " at " << i;
+      if (std::find(pic.palette.begin(), pic.palette.end(), Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}) ==
+          pic.palette.end()) {
+        ++mixed;
+      }
+    }
+    EXPECT_GT(mixed, 0u) << "the case has no mixed pixel to check";
   }
 }
 
