@@ -359,7 +359,10 @@ inline HeldTraps MaskTraps(bool clearSseFlags) {
   asm volatile("fnstsw %0" : "=m"(h.x87Status));
   unsigned masked = h.sse | 0x1F80u;
   if (clearSseFlags) masked &= ~0x3Fu;
-  asm volatile("ldmxcsr %0" : : "m"(masked));
+  // Loading a control register with a new value costs several times a short formula on some
+  // processors (the x87 one most), the same value next to nothing: the traps masked already and
+  // no flag to clear, it is not loaded at all.
+  if (masked != h.sse) asm volatile("ldmxcsr %0" : : "m"(masked));
   if ((h.x87Control & 0x3F) != 0x3F) {
     const uint16_t x87Masked = h.x87Control | 0x3F;
     asm volatile("fldcw %0" : : "m"(x87Masked));
@@ -382,6 +385,8 @@ inline void ReleaseTraps(const HeldTraps& h) {
   } else if ((h.x87Control & 0x3F) != 0x3F) {
     asm volatile("fldcw %0" : : "m"(h.x87Control));
   }
+  // Loading the value the register holds already costs next to nothing; reading it first to
+  // skip the load would cost more.
   asm volatile("ldmxcsr %0" : : "m"(h.sse));
 }
 
@@ -429,9 +434,9 @@ inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
 }
 #endif
 
-// The value, computed with the traps already held by the caller.
-double EngineEvaluateHeld(FormulaCode* code, double x, double y) {
-  if (!code) return kNaN;
+// The value, computed with the traps already held by the caller. Inlined into the single
+// evaluation, whose call of it costs as much as a short formula's steps.
+__attribute__((always_inline)) inline double EvaluateCode(FormulaCode* code, double x, double y) {
   code->a = x;
   code->b = y;
   double value = kNaN;
@@ -444,17 +449,20 @@ double EngineEvaluateHeld(FormulaCode* code, double x, double y) {
       value = kNaN;
     }
   }
-  // Tested before the traps return: an ordered comparison with NaN is an invalid operation.
-  if (!std::isfinite(value) || std::fabs(value) > kFormulaValueLimit) value = kNaN;
+  // One ordered comparison for both the limit and the values that are not finite (NaN meets
+  // none), made before the traps return: with NaN it is an invalid operation.
+  if (!(std::fabs(value) <= kFormulaValueLimit)) value = kNaN;
   return value;
 }
+
+double EngineEvaluateHeld(FormulaCode* code, double x, double y) { return code ? EvaluateCode(code, x, y) : kNaN; }
 
 double EngineEvaluate(FormulaCode* code, double x, double y) {
   if (!code) return kNaN;
   // Held, not merely masked: the flags raised inside are dropped with the environment, so they
   // neither fire when the traps come back nor show up as the program's own.
   const HeldTraps held = HoldTraps();
-  const double value = EngineEvaluateHeld(code, x, y);
+  const double value = EvaluateCode(code, x, y);
   ReleaseTraps(held);
   return value;
 }
