@@ -109,3 +109,5 @@ server.kill();
 fs.rmSync(work, { recursive: true, force: true });
 console.log(`${label}, ${runs} pairs:`);
 console.log(`  page median ${median(pageMs).toFixed(1)}, anchor median ${median(anchorMs).toFixed(1)}, median of the pair ratios ${median(ratios).toFixed(3)}`);
+const range = (v, d) => `${Math.min(...v).toFixed(d)} to ${Math.max(...v).toFixed(d)}`;
+console.log(`  ranges: page ${range(pageMs, 1)}, anchor ${range(anchorMs, 1)}, pair ratios ${range(ratios, 3)}`);

@@ -216,14 +216,14 @@ PictureRect ChangedRect(const uint8_t* a, const uint8_t* b, int w, int h, size_t
   const size_t row = static_cast<size_t>(w);
   int top = -1, bottom = -1;
   for (int y = 0; y < h; ++y) {
-    if (std::memcmp(a + y * stride, b + y * stride, row) != 0) {
+    if (!SameBytes(a + y * stride, b + y * stride, row)) {
       top = y;
       break;
     }
   }
   if (top < 0) return {};
   for (int y = h - 1; y >= top; --y) {
-    if (std::memcmp(a + y * stride, b + y * stride, row) != 0) {
+    if (!SameBytes(a + y * stride, b + y * stride, row)) {
       bottom = y;
       break;
     }

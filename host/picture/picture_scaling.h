@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "displaykit/graphics/adapters.h"
@@ -117,6 +118,22 @@ std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
 // themselves: the GIF scales only the part of the screen that changed, the video its palette
 // indices into a buffer of its own.
 void ScaleNearest(const RgbImage& picture, int width, int height, RgbImage& out);
+
+// Whether n bytes equal, eight at a time: the page's C library compares a byte at a time, and
+// the recorders ask this of whole rows of the screen at every frame.
+inline bool SameBytes(const uint8_t* p, const uint8_t* q, size_t n) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, p + k, 8);
+    std::memcpy(&v, q + k, 8);
+    if (u != v) return false;
+  }
+  for (; k < n; ++k) {
+    if (p[k] != q[k]) return false;
+  }
+  return true;
+}
 
 // The smallest rectangle holding every pixel where two pictures of the same size differ
 // (by index); empty when they are equal. Another size changes the whole of b.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/outputs/recording/gif_lzw.h"
+#include "host/picture/picture_scaling.h"
 
 namespace {
 
@@ -48,6 +49,26 @@ void PutData(std::string& out, const std::vector<uint16_t>& codes, int minCodeSi
     out.append(packed, at, n);
   }
   out.push_back(0);
+}
+
+// Where a stretch of colour c that is kept (shown already) or sent (shown as anything else),
+// going on at x, ends: eight pixels a step while all eight go on, as most of a screen's rows
+// are long stretches of one colour.
+size_t RunEnd(const uint8_t* want, const uint8_t* shown, size_t x, size_t w, uint8_t c, bool kept) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const uint64_t all = kOnes * c;
+  for (; x + 8 <= w; x += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, want + x, 8);
+    std::memcpy(&v, shown + x, 8);
+    if (u != all) break;
+    // Kept: every shown pixel is c; sent: none is (no byte of v ^ all is zero).
+    const uint64_t d = v ^ all;
+    if (kept ? d != 0 : ((d - kOnes) & ~d & kHighs) != 0) break;
+  }
+  while (x < w && want[x] == c && (shown[x] == c) == kept) ++x;
+  return x;
 }
 
 }  // namespace
@@ -188,8 +209,7 @@ void GifEncoder::CodeRect(const PictureRect& rect, Coded& out) {
     const int minCodeSize = std::max(2, BitsFor(colours.size() + (transparent ? 1 : 0)));
     const uint8_t hole = static_cast<uint8_t>(colours.size());  // the transparent symbol
     FillSymbols(rect, colours, way);
-    LzwEncode(first_.data(), n, minCodeSize, codes_);
-    const size_t bytes = LzwPackedBytes(codes_, minCodeSize);
+    const size_t bytes = LzwEncode(first_.data(), n, minCodeSize, codes_, haveBest ? bestBytes : SIZE_MAX);
     if (!haveBest || bytes < bestBytes) {
       haveBest = true;
       bestBytes = bytes;
@@ -226,7 +246,7 @@ void GifEncoder::ScanRuns(const PictureRect& rect, std::array<int64_t, 256>& sen
     const uint8_t* want = &target_[static_cast<size_t>(rect.y + y) * width_ + rect.x];
     const uint8_t* shown = &shown_[static_cast<size_t>(rect.y + y) * width_ + rect.x];
     rowRuns_[y] = runs_.size();
-    if (y > 0 && std::memcmp(want, want - width_, w) == 0 && std::memcmp(shown, shown - width_, w) == 0) {
+    if (y > 0 && SameBytes(want, want - width_, w) && SameBytes(shown, shown - width_, w)) {
       repeated_[y] = 1;
       continue;
     }
@@ -235,7 +255,7 @@ void GifEncoder::ScanRuns(const PictureRect& rect, std::array<int64_t, 256>& sen
       const uint8_t c = want[x];
       const bool kept = shown[x] == c;
       const size_t from = x++;
-      while (x < w && want[x] == c && (shown[x] == c) == kept) ++x;
+      x = RunEnd(want, shown, x, w, c, kept);
       runs_.push_back({static_cast<uint32_t>(x - from), c, kept});
       (kept ? keeps : sends)[c] += static_cast<int64_t>(x - from);
     }
@@ -248,7 +268,9 @@ void GifEncoder::ScanRuns(const PictureRect& rect, std::array<int64_t, 256>& sen
 void GifEncoder::FillSymbols(const PictureRect& rect, const std::vector<uint8_t>& colours, Way way) {
   constexpr int kGap = 8;
   const size_t w = static_cast<size_t>(rect.w);
-  first_.resize(w * rect.h);
+  // Only ever grown: the coder is told how many symbols there are, and a resize that grows
+  // zeroes the new part, in the page a byte at a time.
+  if (first_.size() < w * rect.h) first_.resize(w * rect.h);
   const bool transparent = way != Way::Plain;
   std::array<uint8_t, 256> symbol;
   symbol.fill(kNothing);

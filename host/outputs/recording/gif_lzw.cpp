@@ -1,6 +1,7 @@
 #include "host/outputs/recording/gif_lzw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -20,40 +21,54 @@ inline size_t RunLength(const uint8_t* p, size_t limit, uint8_t s) {
   return k;
 }
 
-// Walks the pictures' code widths as a decoder does: a code is read at the width in force, and
+// The pictures' code widths as a decoder walks them: a code is read at the width in force, and
 // every code but the first after a clear adds one entry (up to 4096), widening the codes when
 // the next entry no longer fits.
-template <typename Put>
-void WalkWidths(const std::vector<uint16_t>& codes, int minCodeSize, Put put) {
-  const int clear = 1 << minCodeSize;
-  const int end = clear + 1;
-  int width = minCodeSize + 1;
-  int next = end + 1;
+struct WidthWalk {
+  int minCodeSize;
+  int width;
+  int next;
   bool first = true;
-  for (uint16_t code : codes) {
-    put(code, width);
-    if (code == clear) {
+  explicit WidthWalk(int m) : minCodeSize(m), width(m + 1), next((1 << m) + 2) {}
+  // The width code is read at; then the walk steps past it.
+  int Step(uint16_t code) {
+    const int at = width;
+    if (code == (1 << minCodeSize)) {
       width = minCodeSize + 1;
-      next = end + 1;
+      next = (1 << minCodeSize) + 2;
       first = true;
-      continue;
+      return at;
     }
-    if (code == end) break;
     if (!first && next < kMaxCodes) {
       ++next;
       if (next == (1 << width) && width < 12) ++width;
     }
     first = false;
+    return at;
+  }
+};
+
+template <typename Put>
+void WalkWidths(const std::vector<uint16_t>& codes, int minCodeSize, Put put) {
+  const uint16_t end = static_cast<uint16_t>((1 << minCodeSize) + 1);
+  WidthWalk walk(minCodeSize);
+  for (uint16_t code : codes) {
+    put(code, walk.Step(code));
+    if (code == end) break;
   }
 }
 
 }  // namespace
 
-void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<uint16_t>& codes) {
+size_t LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<uint16_t>& codes, size_t limit) {
   codes.clear();
   const int alphabet = 1 << minCodeSize;
   const uint16_t clear = static_cast<uint16_t>(alphabet);
   const uint16_t end = static_cast<uint16_t>(alphabet + 1);
+  // The bits sent so far, and the count at which the bytes reach the limit.
+  WidthWalk walk(minCodeSize);
+  size_t bits = 0;
+  const size_t stopBits = limit > (SIZE_MAX - 7) / 8 ? SIZE_MAX : 8 * limit - 7;
   // child[code * alphabet + s]: the code of that string followed by symbol s (0: none yet; only a
   // root has code 0, and roots are nobody's child).
   GIF_SCRATCH std::vector<uint16_t> child;
@@ -68,12 +83,16 @@ void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<ui
   chain.resize(static_cast<size_t>(alphabet));
   for (int s = 0; s < alphabet; ++s) chain[s].assign(1, static_cast<uint16_t>(s));
 
+  auto send = [&](uint16_t code) {
+    codes.push_back(code);
+    bits += static_cast<size_t>(walk.Step(code));
+  };
   int next = end + 1;
-  codes.push_back(clear);
+  send(clear);
   if (n == 0) {
-    codes.push_back(end);
+    send(end);
     dirty = 0;
-    return;
+    return (bits + 7) / 8;
   }
   uint16_t node = symbols[0];
   size_t pure = 1;  // the string so far is symbols[i - pure .. i), one symbol repeated; 0 if not
@@ -98,7 +117,12 @@ void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<ui
       ++i;
       continue;
     }
-    codes.push_back(node);
+    send(node);
+    if (bits >= stopBits) {
+      // The stream can only grow from here: it cannot be shorter than the limit.
+      dirty = static_cast<size_t>(next) * alphabet;
+      return limit;
+    }
     // A full dictionary stays as it is for the rest of the picture: its strings are the
     // picture's own, which the rows still to come repeat.
     if (next < kMaxCodes) {
@@ -111,9 +135,10 @@ void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<ui
     pure = 1;
     ++i;
   }
-  codes.push_back(node);
-  codes.push_back(end);
+  send(node);
+  send(end);
   dirty = static_cast<size_t>(next) * alphabet;
+  return std::min((bits + 7) / 8, limit);
 }
 
 size_t LzwPackedBytes(const std::vector<uint16_t>& codes, int minCodeSize) {

@@ -2,8 +2,9 @@
 //
 // Usage:
 //   std::vector<uint16_t> codes;
-//   LzwEncode(symbols, n, minCodeSize, codes);          // each symbol below 1 << minCodeSize
-//   size_t bytes = LzwPackedBytes(codes, minCodeSize);  // the size the data will take
+//   size_t bytes = LzwEncode(symbols, n, minCodeSize, codes);  // each symbol below 1 << minCodeSize;
+//                                                              // the size the data will take
+//   size_t same = LzwPackedBytes(codes, minCodeSize);          // the same size from the codes
 //   std::string data;  LzwPack(codes, minCodeSize, remap, data);   // symbols renamed on the way
 //
 // Why a coder of our own: the recorder codes each frame several ways and keeps the shortest, so
@@ -36,8 +37,12 @@
 #define GIF_SCRATCH static thread_local
 #endif
 
-// Codes n symbols (each below 1 << minCodeSize, 2 <= minCodeSize <= 8).
-void LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<uint16_t>& codes);
+// Codes n symbols (each below 1 << minCodeSize, 2 <= minCodeSize <= 8) and gives the bytes of
+// the packed stream. Once those reach `limit` (the size of a coding the caller has already) it
+// stops and gives `limit`, the codes left incomplete: the recorder tries a frame several ways,
+// and a way that cannot be the shortest need not be coded to its end.
+size_t LzwEncode(const uint8_t* symbols, size_t n, int minCodeSize, std::vector<uint16_t>& codes,
+                 size_t limit = SIZE_MAX);
 
 // The bytes of the packed code stream (without the sub-block framing).
 size_t LzwPackedBytes(const std::vector<uint16_t>& codes, int minCodeSize);

@@ -271,8 +271,9 @@ class FfmpegVideoStream : public VideoStream {
     return StartEncoding(error);
   }
 
-  // The picture is converted here; the frame before it, whose length is now known, goes to the
-  // encoding thread, so converting one frame and encoding the one before overlap.
+  // The frame before this one, whose length is now known, goes to the encoding thread; this
+  // picture is converted here meanwhile, so converting one frame and encoding the one before
+  // overlap.
   bool Add(const VideoFrame& frame, std::string& error) override {
     try {
       return AddFrame(frame, error);
@@ -296,6 +297,10 @@ class FfmpegVideoStream : public VideoStream {
     }
     const int64_t ms = (in.start + 500) / 1000;
     NoteChange(in);
+    // The frame before is complete now that its length is known: to the encoder before this one
+    // waits for a buffer, so the encoder never waits while this one is converted.
+    if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_});
+    frame_ = nullptr;
     Buffer* buffer = TakeFreeFrame();
     if (!buffer) return Fail(error, EncodingError());
     // A buffer the encoder still holds a reference to gets one of its own, converted whole.
@@ -309,7 +314,6 @@ class FfmpegVideoStream : public VideoStream {
     StaleSince(buffer->version);
     Convert(in.indices, buffer->frame);
     buffer->version = version_;
-    if (frame_) Queue(Job{frame_, pendingMs_, ms - pendingMs_});
     frame_ = buffer;
     pendingMs_ = ms;
     return true;
@@ -593,7 +597,11 @@ class FfmpegVideoStream : public VideoStream {
   AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
-  Buffer frames_[3];            // converted pictures: one pending, the others queued or encoding
+  // Converted pictures: the latest, waiting for its length, and the one before it, queued or
+  // being encoded. The encoder copies each picture it is handed, so a third would only let the
+  // converting side run a frame further ahead of the encoder, which it never needs to: a frame
+  // converts in a fraction of the time one encodes, and each is a whole picture in memory.
+  Buffer frames_[2];
   Buffer* frame_ = nullptr;     // the latest, waiting for its length (the next frame's start)
   int64_t version_ = 0;         // of the latest picture
   std::deque<Change> changes_;  // the latest kChangesKept

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,9 +78,10 @@ TEST(Lzw, DecodesToTheSymbolsCoded) {
       for (; n > 0 && at < symbols.size(); --n) symbols[at++] = c.kind == 2 ? 1 : s;
     }
     std::vector<uint16_t> codes;
-    LzwEncode(symbols.data(), symbols.size(), c.minCodeSize, codes);
+    const size_t bytes = LzwEncode(symbols.data(), symbols.size(), c.minCodeSize, codes);
     std::string data;
     LzwPack(codes, c.minCodeSize, nullptr, data);
+    EXPECT_EQ(data.size(), bytes);
     EXPECT_EQ(data.size(), LzwPackedBytes(codes, c.minCodeSize));
     EXPECT_TRUE(DecodeWithGiflib(data, c.minCodeSize, c.width, c.height) == symbols);
   }
@@ -97,6 +99,36 @@ TEST(Lzw, RenamesSymbolsWithoutCodingAgain) {
   std::vector<uint8_t> expected = symbols;
   for (auto& s : expected) s = remap[s];
   EXPECT_TRUE(DecodeWithGiflib(data, 2, 200, 100) == expected);
+}
+
+// With a limit the coder gives the whole stream when it is shorter, and stops (giving the
+// limit) once it cannot be: a limit above the size changes nothing, one well below it cuts the
+// codes short. The scratch table it leaves behind codes the next picture alike.
+TEST(Lzw, StopsOnceItCannotBeShorterThanTheLimit) {
+  std::mt19937 random(5);
+  std::vector<uint8_t> symbols(30000);
+  for (auto& s : symbols) s = static_cast<uint8_t>(random() % 5);
+  std::vector<uint16_t> whole;
+  const size_t exact = LzwEncode(symbols.data(), symbols.size(), 3, whole);
+  struct Case {
+    size_t limit;
+    bool cut;  // the codes stop short
+  };
+  // At the size itself the last codes (sent after the last symbol) reach it: the stream is whole.
+  const Case cases[] = {{exact + 1, false}, {exact, false}, {exact - 4, true}, {exact / 2, true}, {1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::vector<uint16_t> codes;
+    EXPECT_EQ(LzwEncode(symbols.data(), symbols.size(), 3, codes, c.limit), std::min(exact, c.limit));
+    if (c.cut) {
+      EXPECT_LT(codes.size(), whole.size());
+    } else {
+      EXPECT_EQ(codes, whole);
+    }
+    std::vector<uint16_t> again;
+    EXPECT_EQ(LzwEncode(symbols.data(), symbols.size(), 3, again), exact);
+    EXPECT_EQ(again, whole);
+  }
 }
 
 // A flat screen codes in next to nothing: its runs grow along the one-symbol chain.
