@@ -4,6 +4,8 @@
 
 #include <muParser.h>
 
+#include <math.h>
+
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -19,11 +21,12 @@
 // operator it knows and costs as much as the sine it calls). Each step is the library's own: the
 // same double operation on the same operands, the same function pointer, so the values are its
 // values bit for bit. A code with anything else in it is left to the library.
-enum class StepKind : uint8_t { Parameter, Number, Add, Subtract, Multiply, Divide, Power, Function, End };
+// The parameters are read from the evaluation's arguments, which the library would read from its
+// variables: the same values.
+enum class StepKind : uint8_t { ParameterA, ParameterB, Number, Add, Subtract, Multiply, Divide, Power, Function, End };
 
 struct Step {
   StepKind kind;
-  const double* parameter;    // Parameter: the variable the library reads
   double number;              // Number
   double (*function)(double); // Function: the callback the library calls
 };
@@ -67,13 +70,28 @@ double Abs(double a) { return std::fabs(a); }
 struct NamedFunction {
   const char* name;
   double (*function)(double);
+  // The C library's function that `function` only passes its argument to, which the engine's
+  // steps call without the wrapper's two jumps; none where the wrapper is an instruction of its
+  // own (sqrt, abs).
+  double (*library)(double);
 };
 
 constexpr NamedFunction kFunctions[] = {
-    {"sin", Sin},   {"cos", Cos},   {"tan", Tan}, {"asin", Asin},   {"acos", Acos},
-    {"atan", Atan}, {"sinh", Sinh}, {"cosh", Cosh}, {"tanh", Tanh}, {"exp", Exp},
-    {"ln", Ln},     {"log10", Log10}, {"sqrt", Sqrt}, {"abs", Abs},
+    {"sin", Sin, ::sin},       {"cos", Cos, ::cos},       {"tan", Tan, ::tan},
+    {"asin", Asin, ::asin},    {"acos", Acos, ::acos},    {"atan", Atan, ::atan},
+    {"sinh", Sinh, ::sinh},    {"cosh", Cosh, ::cosh},    {"tanh", Tanh, ::tanh},
+    {"exp", Exp, ::exp},       {"ln", Ln, ::log},         {"log10", Log10, ::log10},
+    {"sqrt", Sqrt, nullptr},   {"abs", Abs, nullptr},
 };
+
+// The function a step calls for the library's callback: the C library's own where the callback
+// is a wrapper of it, so the same function and the same value.
+double (*StepFunction(double (*callback)(double)))(double) {
+  for (const NamedFunction& f : kFunctions) {
+    if (f.function == callback && f.library) return f.library;
+  }
+  return callback;
+}
 
 bool IsFunctionName(std::string_view name) {
   for (const NamedFunction& f : kFunctions) {
@@ -220,8 +238,7 @@ bool TakeOverCode(FormulaCode& code) {
     switch (token->Cmd) {
       case mu::cmVAR:
         if (token->Val.ptr != &code.a && token->Val.ptr != &code.b) return false;
-        step.kind = StepKind::Parameter;
-        step.parameter = token->Val.ptr;
+        step.kind = token->Val.ptr == &code.a ? StepKind::ParameterA : StepKind::ParameterB;
         ++depth;
         break;
       case mu::cmVAL:
@@ -237,7 +254,7 @@ bool TakeOverCode(FormulaCode& code) {
       case mu::cmFUNC:
         if (token->Fun.argc != 1 || token->Fun.cb._pUserData != nullptr || depth < 1) return false;
         step.kind = StepKind::Function;
-        step.function = reinterpret_cast<double (*)(double)>(token->Fun.cb._pRawFun);
+        step.function = StepFunction(reinterpret_cast<double (*)(double)>(token->Fun.cb._pRawFun));
         break;
       case mu::cmEND:
         if (depth != 1 || i + 1 != size) return false;
@@ -252,22 +269,27 @@ bool TakeOverCode(FormulaCode& code) {
   return false;
 }
 
-// The steps run as the library runs its code: a binary operator takes the two values on top.
-// Inlined into the evaluation: a call of its own costs a tenth of a short formula.
-__attribute__((always_inline)) inline double RunSteps(const FormulaCode& code) {
-  double stack[kStackDepth];
-  int top = -1;
+// The steps run as the library runs its code: a binary operator takes the two values on top,
+// the lower one as its left operand. Inlined into the evaluation: a call of its own costs a tenth
+// of a short formula. The top value stays in a register, which spares each step a store and a
+// load of the memory stack on the way from the parameters to the function called.
+__attribute__((always_inline)) inline double RunSteps(const FormulaCode& code, double a, double b) {
+  // The values below the top; the first push puts the empty top's 0 in the bottom slot, never read.
+  double below[kStackDepth];
+  int under = -1;
+  double top = 0.0;
   for (const Step* step = code.steps;; ++step) {
     switch (step->kind) {
-      case StepKind::Parameter: stack[++top] = *step->parameter; break;
-      case StepKind::Number: stack[++top] = step->number; break;
-      case StepKind::Add: --top; stack[top] = stack[top] + stack[top + 1]; break;
-      case StepKind::Subtract: --top; stack[top] = stack[top] - stack[top + 1]; break;
-      case StepKind::Multiply: --top; stack[top] = stack[top] * stack[top + 1]; break;
-      case StepKind::Divide: --top; stack[top] = stack[top] / stack[top + 1]; break;
-      case StepKind::Power: --top; stack[top] = std::pow(stack[top], stack[top + 1]); break;
-      case StepKind::Function: stack[top] = step->function(stack[top]); break;
-      case StepKind::End: return stack[top];
+      case StepKind::ParameterA: below[++under] = top; top = a; break;
+      case StepKind::ParameterB: below[++under] = top; top = b; break;
+      case StepKind::Number: below[++under] = top; top = step->number; break;
+      case StepKind::Add: top = below[under--] + top; break;
+      case StepKind::Subtract: top = below[under--] - top; break;
+      case StepKind::Multiply: top = below[under--] * top; break;
+      case StepKind::Divide: top = below[under--] / top; break;
+      case StepKind::Power: top = std::pow(below[under--], top); break;
+      case StepKind::Function: top = step->function(top); break;
+      case StepKind::End: return top;
     }
   }
 }
@@ -359,7 +381,10 @@ inline HeldTraps MaskTraps(bool clearSseFlags) {
   asm volatile("fnstsw %0" : "=m"(h.x87Status));
   unsigned masked = h.sse | 0x1F80u;
   if (clearSseFlags) masked &= ~0x3Fu;
-  asm volatile("ldmxcsr %0" : : "m"(masked));
+  // Loading a control register with a new value costs several times a short formula on some
+  // processors (the x87 one most), the same value next to nothing: the traps masked already and
+  // no flag to clear, it is not loaded at all.
+  if (masked != h.sse) asm volatile("ldmxcsr %0" : : "m"(masked));
   if ((h.x87Control & 0x3F) != 0x3F) {
     const uint16_t x87Masked = h.x87Control | 0x3F;
     asm volatile("fldcw %0" : : "m"(x87Masked));
@@ -382,6 +407,8 @@ inline void ReleaseTraps(const HeldTraps& h) {
   } else if ((h.x87Control & 0x3F) != 0x3F) {
     asm volatile("fldcw %0" : : "m"(h.x87Control));
   }
+  // Loading the value the register holds already costs next to nothing; reading it first to
+  // skip the load would cost more.
   asm volatile("ldmxcsr %0" : : "m"(h.sse));
 }
 
@@ -429,32 +456,35 @@ inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
 }
 #endif
 
-// The value, computed with the traps already held by the caller.
-double EngineEvaluateHeld(FormulaCode* code, double x, double y) {
-  if (!code) return kNaN;
-  code->a = x;
-  code->b = y;
+// The value, computed with the traps already held by the caller. Inlined into the single
+// evaluation, whose call of it costs as much as a short formula's steps.
+__attribute__((always_inline)) inline double EvaluateCode(FormulaCode* code, double x, double y) {
   double value = kNaN;
   if (code->stepCount > 0) {
-    value = RunSteps(*code);
+    value = RunSteps(*code, x, y);
   } else {
+    code->a = x;
+    code->b = y;
     try {
       value = code->parser.Eval();
     } catch (...) {
       value = kNaN;
     }
   }
-  // Tested before the traps return: an ordered comparison with NaN is an invalid operation.
-  if (!std::isfinite(value) || std::fabs(value) > kFormulaValueLimit) value = kNaN;
+  // One ordered comparison for both the limit and the values that are not finite (NaN meets
+  // none), made before the traps return: with NaN it is an invalid operation.
+  if (!(std::fabs(value) <= kFormulaValueLimit)) value = kNaN;
   return value;
 }
+
+double EngineEvaluateHeld(FormulaCode* code, double x, double y) { return code ? EvaluateCode(code, x, y) : kNaN; }
 
 double EngineEvaluate(FormulaCode* code, double x, double y) {
   if (!code) return kNaN;
   // Held, not merely masked: the flags raised inside are dropped with the environment, so they
   // neither fire when the traps come back nor show up as the program's own.
   const HeldTraps held = HoldTraps();
-  const double value = EngineEvaluateHeld(code, x, y);
+  const double value = EvaluateCode(code, x, y);
   ReleaseTraps(held);
   return value;
 }

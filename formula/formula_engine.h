@@ -20,8 +20,9 @@
 //             computes, so it never traps, and gives NaN where the value is of no use to a plot
 //   release   gives back code made by compile; called once for each, never for null
 //   holdTraps / evaluateHeld / releaseTraps
-//             the same evaluations with the traps held once for several of them (a step of the
-//             flow tracer evaluates the equation six times): holdTraps saves the floating-point
+//             the same evaluations with the traps held once for several of them (the flow
+//             tracer computes a stretch of a curve's pieces, six evaluations a step, under one
+//             hold; the slope field a row of its segments): holdTraps saves the floating-point
 //             control and status state into *hold, masks every trap and clears the flags;
 //             evaluateHeld is evaluate without a hold of its own, and may only be called
 //             between the two; releaseTraps puts the saved state back whole and says whether

@@ -74,27 +74,33 @@ inline Stages StagesOfFormulaStep(const FehlbergTable& t, RightHandSide f, doubl
   return StagesOfStep(t, f, x, y, h);
 }
 
-}  // namespace
+// How the steps of the person's equation hold the traps: each its own six evaluations, or not at
+// all because the caller holds them over the whole call.
+enum class FormulaHold : bool { EachStep, Caller };
 
-void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
-                 double& hNext, bool& ok) {
+// The number of steps tried, accepted or rejected.
+template <FormulaHold hold>
+inline int32_t Integrate(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
+                         double& hNext, bool& ok) {
   const FehlbergTable& t = fehlbergTable;
   const RightHandSide f = t.rightHandSide;
   const double* const c = t.fourthOrderWeight;
   const double* const e = t.errorWeight;
-  const bool formula = f == &Slope && userEquation.given;
+  const bool formula = hold == FormulaHold::EachStep && f == &Slope && userEquation.given;
 
   double x = x0;
   double y = y0;
   bool shortened = false;
   const double tol32 = tol / 32;
 
-  for (int32_t attempts = 1;; ++attempts) {
+  int32_t attempts = 0;
+  for (;;) {
+    ++attempts;
     // A call that needs this many steps will not finish in any useful time (on a window of huge
     // numbers a step can even be too small to move x at all): it gives up as unstable.
     if (attempts > kMostFehlbergSteps) {
       ok = false;
-      return;
+      return attempts - 1;
     }
     const auto [k1, k2, k3, k4, k5, k6] = formula ? StagesOfFormulaStep(t, f, x, y, h) : StagesOfStep(t, f, x, y, h);
 
@@ -103,7 +109,7 @@ void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double
     if (!(std::isfinite(k1) && std::isfinite(k2) && std::isfinite(k3) && std::isfinite(k4) && std::isfinite(k5) &&
           std::isfinite(k6))) {
       ok = false;
-      return;
+      return attempts;
     }
 
     // The weights of k2 are zero in both rows.
@@ -112,7 +118,7 @@ void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double
       h = h / 2;
       if (std::abs(h) < hMin) {
         ok = false;
-        return;
+        return attempts;
       }
       continue;
     }
@@ -134,6 +140,19 @@ void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double
   if (!shortened) hNext = h;
   yEnd = y;
   ok = true;
+  return attempts;
+}
+
+}  // namespace
+
+void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
+                 double& hNext, bool& ok) {
+  Integrate<FormulaHold::EachStep>(x0, y0, xEnd, tol, h, hMin, yEnd, hNext, ok);
+}
+
+int32_t IntegrateToHeld(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
+                        double& hNext, bool& ok) {
+  return Integrate<FormulaHold::Caller>(x0, y0, xEnd, tol, h, hMin, yEnd, hNext, ok);
 }
 
 }  // namespace torvashow

@@ -56,4 +56,11 @@ void InitFehlbergTable();
 void IntegrateTo(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
                  double& hNext, bool& ok);
 
+// IntegrateTo for a caller that holds the formula traps itself (HoldFormulaTraps, formula.h) over
+// this call and others: the steps of the person's equation take no hold of their own. The caller
+// computes its held section again unheld, with IntegrateTo, when the release says a flag of an
+// armed trap was raised. Gives the number of steps tried, accepted or rejected.
+int32_t IntegrateToHeld(double x0, double y0, double xEnd, double tol, double h, double hMin, double& yEnd,
+                        double& hNext, bool& ok);
+
 }  // namespace torvashow

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "displaykit/adapter_profile.h"
+#include "displaykit/explore_input.h"
 #include "displaykit/graphics/machine.h"
 #include "torvashow/fehlberg_integrator.h"
 #include "torvashow/field_window.h"
@@ -128,28 +132,115 @@ TEST(TraceFlowCurve, DemonstrationCurvesAreCompleteOnEveryAdapter) {
   }
 }
 
-// The person's dy/dx = sin(x + y) traces the demonstration's curves line for line.
+// What the four demonstration curves do, in order: their lines, the cursor placed for a message,
+// and the moments they hand to the host (each a "Busy"), traced with the traps armed.
+CallLog* busyLog = nullptr;
+void LogBusy() { busyLog->calls.push_back(LoggedCall{0, "Busy", {}, {}, {}}); }
+
+std::vector<std::string> TraceDemonstration(const DemoCase& c) {
+  CallLog log;
+  busyLog = &log;
+  exploreHooks.busy = &LogBusy;
+  WithArithmeticTraps([&] {
+    for (const auto& point : c.points) TraceFlowCurve(point[0], point[1]);
+  });
+  exploreHooks.busy = nullptr;
+  busyLog = nullptr;
+  std::vector<std::string> done;
+  for (const auto& call : log.calls) {
+    if (call.op != "DrawLine" && call.op != "Busy" && call.op != "PlaceTextCursor") continue;
+    std::string entry = call.op;
+    for (int32_t a : call.args) {
+      entry += ' ';
+      entry += std::to_string(a);
+    }
+    done.push_back(entry);
+  }
+  return done;
+}
+
+// The person's dy/dx = sin(x + y) traces the demonstration's curves line for line, the host's
+// moments between the same lines. So does the same equation with a part that raises a flag of an
+// armed trap on its way to nothing, which makes the pieces computed under one hold be computed
+// again unheld: in every piece, only in those beyond x = 1.9, only in those before x = -1.9.
 TEST(TraceFlowCurve, TheEquationOfTheDemonstrationTracesItsCurvesLineForLine) {
+  const char* const typed[] = {
+      "dy/dx = sin(x + y)",
+      "dy/dx = sin(x + y) + 0*atan(1/(x - x))",
+      "dy/dx = sin(x + y) + 0*atan(exp(800*(x - 1)))",
+      "dy/dx = sin(x + y) + 0*atan(exp(-800*(x + 1)))",
+  };
   for (const auto& c : kDemoCases) {
     SCOPED_TRACE(InstalledAdapterName(c.adapter));
-    std::vector<std::vector<int32_t>> builtIn;
-    {
-      ReadyToTrace(c.adapter);
-      CallLog log;
-      for (const auto& point : c.points) TraceFlowCurve(point[0], point[1]);
-      for (const auto& line : log.Calls("DrawLine")) builtIn.push_back(line.args);
+    ReadyToTrace(c.adapter);
+    const std::vector<std::string> builtIn = TraceDemonstration(c);
+    EXPECT_GT(std::count_if(builtIn.begin(), builtIn.end(), [](const std::string& e) { return e[0] == 'D'; }),
+              400);
+    EXPECT_GT(std::count(builtIn.begin(), builtIn.end(), "Busy"), 400);
+    for (const char* equation : typed) {
+      SCOPED_TRACE(equation);
+      GiveUserEquation(equation);
+      StartEquationWindow(c.adapter);
+      OpenHighResScreen();
+      DrawSlopeField();
+      EXPECT_EQ(TraceDemonstration(c), builtIn);
+      ForgetUserEquation();
     }
-    GiveUserEquation("dy/dx = sin(x + y)");
-    StartEquationWindow(c.adapter);
+  }
+}
+
+// A fault of the tracer's own arithmetic among pieces computed under one hold of the traps still
+// stops the run at the piece where it belongs, after the same lines. On a window a thousand
+// digits wide a piece is a step of about 1e298, and a slope of 1e100 makes the step's error
+// estimate overflow; the equation is 0 up to x = a (from the right: down to it) and 1e100 past
+// it, so every piece before is one exact step and the stop comes with the first piece that
+// reaches past a. The stop (SIGFPE, as a run-time stop ends the run) reports the pieces of the
+// pass done before it. The cases lie in the first and later stretches of pieces and at the end
+// of one.
+double stopStart = 0.0;
+double stopDx = 1.0;
+
+TEST(TraceFlowCurve, AFaultOfItsOwnArithmeticStopsAtThePieceWhereItBelongs) {
+  static constexpr int kStopped = 10;  // exit code kStopped + pieces done before the stop
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    bool rightward;
+    int16_t px;
+    int done;  // pieces before the one that reaches past a
+  } cases[] = {
+      {true, 20, 0}, {true, 20, 3}, {true, 20, 63}, {true, 20, 64}, {true, 20, 65}, {true, 20, 100},
+      {false, 620, 0}, {false, 620, 40}, {false, 620, 64}, {false, 620, 110},
+  };
+  for (const auto& c : cases) {
+    char what[80];
+    std::snprintf(what, sizeof what, "%s from %d, %d pieces", c.rightward ? "rightward" : "leftward", c.px, c.done);
+    SCOPED_TRACE(what);
+    // Placed first with the built-in window, whose a is then worked out on the wide window.
+    GiveUserEquation("dy/dx = 0", -1e300, 1e300, -3.0, 3.0);
+    StartEquationWindow(InstalledAdapter::Ega);
+    PixelToField(c.px, 175, stopStart, stopDx);
+    const double xEdge = c.rightward ? adapterProfile.maxX / fieldWindow.xScale + fieldWindow.xMin : fieldWindow.xMin;
+    const int32_t columns = c.rightward ? adapterProfile.maxX - c.px : c.px;
+    stopDx = fieldWindow.segmentPixels * (xEdge - stopStart) / columns;
+    const double a = stopStart + (c.done + 0.5) * stopDx;
+    char equation[160];
+    // 1e100 past a, 0 before it: (|d| + d)/d is 2 for d > 0 and 0 for d < 0.
+    std::snprintf(equation, sizeof equation, c.rightward ? "dy/dx = (abs(x - %.17g) + (x - %.17g))/(x - %.17g)*5e99"
+                                                         : "dy/dx = (abs(x - %.17g) - (x - %.17g))/(%.17g - x)*5e99",
+                  a, a, a);
+    GiveUserEquation(equation, -1e300, 1e300, -3.0, 3.0);
+    StartEquationWindow(InstalledAdapter::Ega);
     OpenHighResScreen();
-    DrawSlopeField();
-    CallLog log;
-    for (const auto& point : c.points) TraceFlowCurve(point[0], point[1]);
-    std::vector<std::vector<int32_t>> person;
-    for (const auto& line : log.Calls("DrawLine")) person.push_back(line.args);
-    EXPECT_GT(builtIn.size(), 400u);
-    EXPECT_EQ(person, builtIn);
-    EXPECT_TRUE(log.consoleLines.empty());
+    // The slope field's own scaling would overflow first: its escape band is set as it sets it.
+    fieldWindow.escapeBand = (fieldWindow.yMax - fieldWindow.yMin) * 10;
+    EXPECT_EXIT(
+        {
+          std::signal(SIGFPE, [](int) {
+            std::_Exit(kStopped + static_cast<int>(std::lround((fieldWindow.traceX - stopStart) / stopDx)));
+          });
+          WithArithmeticTraps([&] { TraceFlowCurve(c.px, 175); });
+        },
+        testing::ExitedWithCode(kStopped + c.done), "");
     ForgetUserEquation();
   }
 }
