@@ -127,9 +127,12 @@ std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
 // indices into a buffer of its own.
 void ScaleNearest(const RgbImage& picture, int width, int height, RgbImage& out);
 
-// Whether n bytes equal, eight at a time: the page's C library compares a byte at a time, and
-// the recorders ask this of whole rows of the screen at every frame.
+// Whether n bytes equal. The page's C library compares a byte at a time, and the recorders ask
+// this of whole rows of the screen at every frame: there eight bytes a step.
 inline bool SameBytes(const uint8_t* p, const uint8_t* q, size_t n) {
+#ifndef __EMSCRIPTEN__
+  return std::memcmp(p, q, n) == 0;
+#else
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     uint64_t u, v;
@@ -141,6 +144,7 @@ inline bool SameBytes(const uint8_t* p, const uint8_t* q, size_t n) {
     if (p[k] != q[k]) return false;
   }
   return true;
+#endif
 }
 
 // The smallest rectangle holding every pixel where two pictures of the same size differ

@@ -71,6 +71,19 @@ size_t RunEnd(const uint8_t* want, const uint8_t* shown, size_t x, size_t w, uin
   return x;
 }
 
+// The colours used (a[c] + b[c] pixels, b null for none), the most used first, ties in the
+// colours' order. A stable insertion sort: a few colours, sorted with no buffer to allocate.
+void ByUse(const std::array<int64_t, 256>& a, const std::array<int64_t, 256>* b, std::vector<uint8_t>& order) {
+  auto uses = [&](uint8_t c) { return a[c] + (b ? (*b)[c] : 0); };
+  order.clear();
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t colour = static_cast<uint8_t>(c);
+    if (uses(colour) <= 0) continue;
+    order.push_back(colour);
+    for (size_t k = order.size() - 1; k > 0 && uses(order[k - 1]) < uses(colour); --k) std::swap(order[k - 1], order[k]);
+  }
+}
+
 }  // namespace
 
 GifEncoder::GifEncoder(ByteSink* sink, int width, int height)
@@ -190,21 +203,13 @@ void GifEncoder::CodeRect(const PictureRect& rect, Coded& out) {
   std::array<int64_t, 256> sends{}, keeps{};
   ScanRuns(rect, sends, keeps);
 
-  auto byUse = [](const std::array<int64_t, 256>& a, const std::array<int64_t, 256>& b) {
-    std::vector<uint8_t> order;
-    for (int c = 0; c < 256; ++c) {
-      if (a[c] + b[c] > 0) order.push_back(static_cast<uint8_t>(c));
-    }
-    std::stable_sort(order.begin(), order.end(), [&](uint8_t x, uint8_t y) { return a[x] + b[x] > a[y] + b[y]; });
-    return order;
-  };
   bool anyKept = false;
   for (int64_t k : keeps) anyKept = anyKept || k > 0;
 
   const size_t n = static_cast<size_t>(rect.w) * rect.h;
   bool haveBest = false;
   size_t bestBytes = 0;
-  auto attempt = [&](std::vector<uint8_t> colours, Way way) {
+  auto attempt = [&](const std::vector<uint8_t>& colours, Way way) {
     const bool transparent = way != Way::Plain;
     const int minCodeSize = std::max(2, BitsFor(colours.size() + (transparent ? 1 : 0)));
     const uint8_t hole = static_cast<uint8_t>(colours.size());  // the transparent symbol
@@ -214,24 +219,29 @@ void GifEncoder::CodeRect(const PictureRect& rect, Coded& out) {
       haveBest = true;
       bestBytes = bytes;
       out.codes.swap(codes_);
-      out.colours = std::move(colours);
+      out.colours = colours;
       out.transparent = transparent ? hole : -1;
       out.minCodeSize = minCodeSize;
     }
   };
+  // The colour lists live in the encoder rather than here: in the page a call made while a local
+  // with a destructor lives goes out to JavaScript and back (the exceptions' lowering).
+  std::vector<uint8_t>& colours = wayColours_;
   if (anyKept) {
     // The colours sent, then as many colours of the unchanged pixels as fit in the same code
     // width (those pixels can then be sent as themselves).
-    std::vector<uint8_t> colours = byUse(sends, {});
+    ByUse(sends, nullptr, colours);
+    ByUse(keeps, nullptr, keptOrder_);
     const size_t room = (size_t{1} << std::max(2, BitsFor(colours.size() + 1))) - 1;
-    for (uint8_t c : byUse(keeps, {})) {
+    for (uint8_t c : keptOrder_) {
       if (colours.size() >= room) break;
       if (sends[c] == 0) colours.push_back(c);
     }
     attempt(colours, Way::Gaps);
     attempt(colours, Way::GapsAndRuns);
   }
-  attempt(byUse(sends, keeps), Way::Plain);
+  ByUse(sends, &keeps, colours);
+  attempt(colours, Way::Plain);
 }
 
 // The rectangle as stretches of one colour that either all change or all stay, row by row; a

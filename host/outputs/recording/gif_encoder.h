@@ -94,6 +94,7 @@ class GifEncoder : public FrameEncoder {
   std::vector<size_t> rowRuns_;    // the first run of each row
   std::vector<uint8_t> repeated_;  // rows that are copies of the row above
   std::vector<uint8_t> first_;     // the symbols of one way of coding
+  std::vector<uint8_t> wayColours_, keptOrder_;  // the colours of one way, by use
 
   std::vector<uint16_t> codes_;
 };
