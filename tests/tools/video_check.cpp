@@ -121,6 +121,9 @@ int main(int argc, char** argv) {
     if (par->codec_id != AV_CODEC_ID_H264) return Fail("an MP4 that is not H.264");
     if (par->profile != FF_PROFILE_H264_HIGH && par->profile != FF_PROFILE_H264_MAIN) return Fail("H.264 profile %d", par->profile);
     if (!IndexFirst(path)) return Fail("the MP4's index is not before its pictures");
+    // What hardware players take: level 4.1 for every size it holds (up to 8192 macroblocks).
+    const int macroblocks = ((par->width + 15) / 16) * ((par->height + 15) / 16);
+    if (macroblocks <= 8192 && par->level > 41) return Fail("H.264 level %d at %dx%d, above 4.1", par->level, par->width, par->height);
   } else if (webm) {
     if (par->codec_id != AV_CODEC_ID_VP9) return Fail("a WebM that is not VP9");
     if (par->profile != FF_PROFILE_VP9_0) return Fail("VP9 profile %d", par->profile);
@@ -157,7 +160,8 @@ int main(int argc, char** argv) {
     }
   }
   int compared = 0;
-  double worst = 99;
+  double worst = 99, sum = 0;  // of the pictures compared, in dB
+  int measured = 0;
   size_t nextPause = 0;
   std::vector<uint32_t> expected, before;
   // The pause's picture against its snapshot, and nearer to it than to the snapshot before.
@@ -167,6 +171,8 @@ int main(int argc, char** argv) {
     if (!Expected(q.path, W, H, expected)) return Fail("cannot read %s", q.path.c_str());
     const double psnr = Psnr(shown, expected);
     worst = std::min(worst, psnr);
+    sum += psnr;
+    ++measured;
     if (psnr < 33) return Fail("the picture in the pause at %lld ms is unlike the screen (%.1f dB)", q.from, psnr);
     if (k > 0 && Expected(pauses[k - 1].path, W, H, before) && before != expected && Psnr(shown, before) >= psnr) {
       return Fail("the picture in the pause at %lld ms looks more like the screen before it", q.from);
@@ -234,11 +240,13 @@ int main(int argc, char** argv) {
     if (final.empty() || !Expected(final, W, H, expected)) return Fail("no final snapshot in %s", snapshots.c_str());
     const double psnr = Psnr(latest, expected);
     worst = std::min(worst, psnr);
+    sum += psnr;
+    ++measured;
     if (psnr < 33) return Fail("the last picture is unlike the final screen (%.1f dB)", psnr);
   }
-  std::printf("%s: %s %dx%d, %zu frames, %lld ms, %lld bytes, %d pauses compared, worst %.1f dB\n", path.c_str(),
-              avcodec_get_name(par->codec_id), W, H, frameCount, (long long)end, (long long)avio_size(format->pb),
-              compared, worst);
+  std::printf("%s: %s %dx%d, %zu frames, %lld ms, %lld bytes, %d pauses compared, worst %.1f dB, mean %.1f dB, level %d\n",
+              path.c_str(), avcodec_get_name(par->codec_id), W, H, frameCount, (long long)end,
+              (long long)avio_size(format->pb), compared, worst, measured ? sum / measured : 99.0, par->level);
   sws_freeContext(sws);
   av_frame_free(&frame);
   av_packet_free(&packet);

@@ -20,8 +20,8 @@
 // encoder is handed keeps the picture it held last, so only what changed since then is
 // converted again: for a moving cursor, a few blocks of the picture.
 //
-// Encoder settings, for screen content of flat colours: a fixed number of threads and a short
-// look-ahead (each thread and each frame ahead is a whole picture in memory, on any number of
+// Encoder settings, for screen content of flat colours: a fixed number of threads and no frames
+// held back (each thread and each frame ahead is a whole picture in memory, on any number of
 // cores), nothing that costs time and gains nothing on such pictures.
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -214,22 +214,28 @@ class FfmpegVideoStream : public VideoStream {
       av_dict_set(&options, "preset", "veryfast", 0);
       av_dict_set(&options, "tune", "animation", 0);
       av_dict_set(&options, "profile", "high", 0);
-      av_dict_set(&options, "crf", "20", 0);
+      // A constant quantiser, with neither look-ahead nor scene-cut detection: both need x264's
+      // half-size copy of every frame and its motion search over the whole of it, which on
+      // these pictures was a third of the encoding time whatever had changed. Constant quality
+      // (crf) and the macroblock tree need that copy; at this quantiser the file is the size
+      // it was with them (0.94 to 1.08 times) and the pictures within a dB or so of it.
+      av_dict_set(&options, "qp", "20", 0);
       // Frames in the order shown, so every frame's stored duration is its own and the file
       // needs no edit list: the length is exact in every player.
       codec_->max_b_frames = 0;
-      // The threads share each frame (slices) rather than each taking a frame of its own, and
-      // the look-ahead is one frame (as small as the macroblock tree allows, which keeps the
-      // file a fifth smaller than without it): memory stays a few pictures whatever the cores.
-      // What moves on this screen moves by whole pixels, so the motion search stays at whole
-      // pixels (no half- and quarter-pixel planes to make, keep and search: a fifth of the
-      // time and of the memory, for up to a fifth more bytes); the diamond search finds what
-      // there is to find in flat colours. The smallest partitions (4 x 4) and the trellis on each
-      // macroblock's final coefficients take those bytes back around thin lines and small
-      // glyphs. No deblocking filter, which only smooths the sharp edges of flat colours, and no
-      // weighted prediction, which looks for fades this screen never has.
+      // The threads share each frame (slices) rather than each taking a frame of its own:
+      // memory stays a few pictures whatever the cores. What moves on this screen moves by
+      // whole pixels, so the motion search stays at whole pixels (no half- and quarter-pixel
+      // planes to make, keep and search: a fifth of the time and of the memory, for up to a
+      // fifth more bytes); the diamond search finds what there is to find in flat colours. The
+      // smallest partitions (4 x 4) and the trellis on each macroblock's final coefficients take
+      // those bytes back around thin lines and small glyphs. No deblocking filter, which only
+      // smooths the sharp edges of flat colours, and no weighted prediction, which looks for
+      // fades this screen never has. A scene that changes the whole screen is a P frame of
+      // intra blocks: a key frame comes every gop_size frames.
       av_dict_set(&options, "x264-params",
-                  "sliced-threads=1:rc-lookahead=1:me=dia:subme=0:partitions=all:trellis=1:no-deblock=1:weightp=0",
+                  "sliced-threads=1:rc-lookahead=0:no-mbtree=1:scenecut=0:me=dia:subme=0:partitions=all:"
+                  "trellis=1:no-deblock=1:weightp=0",
                   0);
       // Level 4.1, which hardware players take, for the sizes it holds (the recordings at scale
       // 1). Its frame rate limit there is 40 a second; the recorder's 60 come only in short
