@@ -214,9 +214,16 @@ PictureRect ChangedRect(const Picture& a, const Picture& b) {
 namespace {
 
 // The first position in [from, to) where two rows differ (`to` when they do not), and the last
-// (`from - 1` when they do not); words at a time, as most of a row is usually the same.
+// (`from - 1` when they do not); words at a time, as most of a row is usually the same (in the
+// page 16 bytes at a time, with WebAssembly's vector instructions).
 inline int FirstDifference(const uint8_t* p, const uint8_t* q, int from, int to) {
   int x = from;
+#ifdef __wasm_simd128__
+  for (; x + 16 <= to; x += 16) {
+    const v128_t d = wasm_i8x16_ne(wasm_v128_load(p + x), wasm_v128_load(q + x));
+    if (wasm_v128_any_true(d)) return x + __builtin_ctz(wasm_i8x16_bitmask(d));
+  }
+#endif
   for (; x + 8 <= to; x += 8) {
     uint64_t u, v;
     std::memcpy(&u, p + x, 8);
@@ -231,6 +238,12 @@ inline int FirstDifference(const uint8_t* p, const uint8_t* q, int from, int to)
 
 inline int LastDifference(const uint8_t* p, const uint8_t* q, int from, int to) {
   int x = to;
+#ifdef __wasm_simd128__
+  for (; x - 16 >= from; x -= 16) {
+    const v128_t d = wasm_i8x16_ne(wasm_v128_load(p + x - 16), wasm_v128_load(q + x - 16));
+    if (wasm_v128_any_true(d)) return x - 16 + 31 - __builtin_clz(wasm_i8x16_bitmask(d));
+  }
+#endif
   for (; x - 8 >= from; x -= 8) {
     uint64_t u, v;
     std::memcpy(&u, p + x - 8, 8);

@@ -35,6 +35,9 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "displaykit/graphics/adapters.h"
 #include "displaykit/graphics/machine.h"
@@ -128,12 +131,18 @@ std::vector<int32_t> NearestAxis(int sourceSize, int pictureSize);
 void ScaleNearest(const RgbImage& picture, int width, int height, RgbImage& out);
 
 // Whether n bytes equal. The page's C library compares a byte at a time, and the recorders ask
-// this of whole rows of the screen at every frame: there eight bytes a step.
+// this of whole rows of the screen at every frame: there 16 bytes a step where the page is
+// compiled with WebAssembly's vector instructions, else eight.
 inline bool SameBytes(const uint8_t* p, const uint8_t* q, size_t n) {
 #ifndef __EMSCRIPTEN__
   return std::memcmp(p, q, n) == 0;
 #else
   size_t k = 0;
+#ifdef __wasm_simd128__
+  for (; k + 16 <= n; k += 16) {
+    if (wasm_v128_any_true(wasm_v128_xor(wasm_v128_load(p + k), wasm_v128_load(q + k)))) return false;
+  }
+#endif
   for (; k + 8 <= n; k += 8) {
     uint64_t u, v;
     std::memcpy(&u, p + k, 8);

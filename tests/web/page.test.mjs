@@ -302,6 +302,29 @@ test('Save GIF: the page records the whole run; the file decodes, lasts the time
   await session.detach();
 });
 
+// The page's recorder takes vector paths of its own (WebAssembly's SIMD) that the native build
+// never runs: the 16-colour lookup, rows of 720 pixels, screens of another width than the GIF's.
+test('Save GIF equals --record for both programs on the other adapters', async () => {
+  const downloads = path.join(work, 'downloads-adapters');
+  fs.mkdirSync(downloads);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  for (const [program, adapter] of [['torvashow', 'ega'], ['torvashow', 'hercules'], ['lintarshow', 'cga'],
+    ['lintarshow', 'ega'], ['lintarshow', 'hercules']]) {
+    await open(`program=${program}&adapter=${adapter}`);
+    await waitForState((st) => st.total > 0, 'playing');
+    const started = Date.now();
+    await page.click('#save-gif');
+    const file = path.join(downloads, `${program}-${adapter}.gif`);
+    while (!fs.existsSync(file) && Date.now() - started < 20000) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(fs.existsSync(file), `no download for ${program} on ${adapter}`);
+    const native = path.join(downloads, `native-${program}-${adapter}.gif`);
+    execFileSync(programs[program], ['--headless', '--adapter', adapter, '--record', native], { stdio: 'ignore' });
+    assert.ok(fs.readFileSync(file).equals(fs.readFileSync(native)), `the page's GIF of ${program} on ${adapter} differs`);
+  }
+  await session.detach();
+});
+
 test('the native video recordings play in the browser and last the timeline', async () => {
   for (const format of ['mp4', 'webm']) {
     const name = `video-${format}.${format}`;

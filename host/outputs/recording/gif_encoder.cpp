@@ -58,6 +58,15 @@ size_t RunEnd(const uint8_t* want, const uint8_t* shown, size_t x, size_t w, uin
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   const uint64_t all = kOnes * c;
+#ifdef __wasm_simd128__
+  // In the page 16 pixels a step, with WebAssembly's vector instructions.
+  const v128_t colour = wasm_i8x16_splat(static_cast<int8_t>(c));
+  for (; x + 16 <= w; x += 16) {
+    if (!wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(want + x), colour))) break;
+    const v128_t same = wasm_i8x16_eq(wasm_v128_load(shown + x), colour);
+    if (kept ? !wasm_i8x16_all_true(same) : wasm_v128_any_true(same)) break;
+  }
+#endif
   for (; x + 8 <= w; x += 8) {
     uint64_t u, v;
     std::memcpy(&u, want + x, 8);
@@ -139,7 +148,19 @@ bool GifEncoder::Add(const ScheduledFrame& frame, std::string& error) {
       }
       const uint8_t* src = &pic.indices[static_cast<size_t>(rows_[Y]) * pic.width];
       if (pic.width == width_) {
-        for (int X = r.x; X < r.x + r.w; ++X) dst[X] = lut[src[X]];
+        int X = r.x;
+#ifdef __wasm_simd128__
+        // In the page 16 pixels a step: with at most 16 colours an index's low four bits say its
+        // colour, a lookup of one vector in another.
+        if (pic.palette.size() <= 16) {
+          const v128_t table = wasm_v128_load(lut);
+          const v128_t low = wasm_i8x16_splat(15);
+          for (; X + 16 <= r.x + r.w; X += 16) {
+            wasm_v128_store(dst + X, wasm_i8x16_swizzle(table, wasm_v128_and(wasm_v128_load(src + X), low)));
+          }
+        }
+#endif
+        for (; X < r.x + r.w; ++X) dst[X] = lut[src[X]];
       } else {
         for (int X = r.x; X < r.x + r.w; ++X) dst[X] = lut[src[cols_[X]]];
       }

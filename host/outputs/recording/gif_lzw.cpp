@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace {
 
@@ -12,6 +15,12 @@ constexpr int kMaxCodes = 4096;
 inline size_t RunLength(const uint8_t* p, size_t limit, uint8_t s) {
   const uint64_t all = 0x0101010101010101ull * s;
   size_t k = 0;
+#ifdef __wasm_simd128__
+  const v128_t all16 = wasm_i8x16_splat(static_cast<int8_t>(s));
+  for (; k + 16 <= limit; k += 16) {
+    if (!wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + k), all16))) break;
+  }
+#endif
   for (; k + 8 <= limit; k += 8) {
     uint64_t v;
     std::memcpy(&v, p + k, 8);
