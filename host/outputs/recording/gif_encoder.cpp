@@ -4,6 +4,9 @@
 #include <array>
 #include <numeric>
 #include <cstring>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "host/outputs/recording/gif_lzw.h"
 #include "host/picture/picture_scaling.h"
