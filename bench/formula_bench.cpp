@@ -11,6 +11,7 @@
 
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/machine.h"
+#include "formula/formula.h"
 #include "formula/formula_definition.h"
 #include "lintarshow/curve_script.h"
 #include "lintarshow/demo_screens.h"
@@ -73,6 +74,40 @@ void BM_Evaluate(benchmark::State& state) {
   ReleaseFormula(f);
 }
 BENCHMARK(BM_Evaluate)->DenseRange(0, 3);
+
+// The same with the floating-point traps armed, as a program's run has them: 0 sin(4*x) in C++,
+// 1 each evaluation holding the traps itself, 2 evaluations in held batches of 64, as the slope
+// field and the flow curves make them (the hold and release counted, a 64th to each value).
+void BM_EvaluateArmed(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  Formula f = CompileOrDie("sin(4*x)", FormulaParameters::X);
+  feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  double t = 0.1;
+  int inBatch = 0;
+  for (auto _ : state) {
+    double v;
+    if (which == 0) {
+      v = std::sin(4.0 * t);
+    } else {
+      if (which == 2 && inBatch == 0) HoldFormulaTraps();
+      v = EvaluateFormula(f, t);
+      if (which == 2 && ++inBatch == 64) {
+        ReleaseFormulaTraps();
+        inBatch = 0;
+      }
+    }
+    benchmark::DoNotOptimize(v);
+    t = t + 1e-3;
+    if (t > 3.0) t = 0.1;
+  }
+  if (inBatch > 0) ReleaseFormulaTraps();
+  fedisableexcept(FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const char* labels[] = {"sin(4*x) in C++, traps armed", "sin(4*x), traps armed", "sin(4*x), batches of 64"};
+  state.SetLabel(labels[which]);
+  ReleaseFormula(f);
+}
+BENCHMARK(BM_EvaluateArmed)->DenseRange(0, 2);
 
 void StartCurves() {
   ResetMachine();
