@@ -73,10 +73,12 @@ double EvaluateFormula(const Formula& formula, double x, double y);
 //   ... EvaluateFormula(f, x, y) ... (and the caller's own arithmetic between them)
 //   if (!ReleaseFormulaTraps()) { ... the same section again, unheld ... }
 // Between the two every trap is masked, the caller's arithmetic included, and the flags raised
-// are dropped at the release. ReleaseFormulaTraps is false when a flag was raised whose trap was
-// armed at the hold: the caller's own arithmetic may then have faulted where an unheld run would
-// have stopped, so a section that changes nothing but its locals is computed again without the
-// hold (giving the same values, or the stop). Holds do not nest; without an engine (no formula
+// are dropped at the release. ReleaseFormulaTraps is false when the caller's own arithmetic raised
+// a flag whose trap was armed at the hold (a formula's own, on the way to a gap, does not count;
+// in the x87 unit, which the C library's functions do not use here, any does): that arithmetic
+// may then have faulted where an unheld run would have stopped, so a section that changes
+// nothing but its locals is computed again without the hold (giving the same values, or the
+// stop). Holds do not nest; without an engine (no formula
 // compiled yet) they hold nothing and the release is true.
 void HoldFormulaTraps();
 bool ReleaseFormulaTraps();

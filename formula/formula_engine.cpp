@@ -427,6 +427,17 @@ inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
   ReleaseTraps(h);
   return (sse & sseArmed) == 0 && (x87Raised & x87Armed) == 0;
 }
+
+// The SSE register inside a section, whose traps are all masked: only its flags can differ.
+using SectionFlags = unsigned;
+
+inline SectionFlags ReadSectionFlags() {
+  unsigned sse;
+  asm volatile("stmxcsr %0" : "=m"(sse));
+  return sse;
+}
+
+inline void RestoreSectionFlags(SectionFlags before) { asm volatile("ldmxcsr %0" : : "m"(before)); }
 #else
 struct HeldTraps {
   std::fenv_t env;
@@ -454,6 +465,16 @@ inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
   ReleaseTraps(h);
   return (raised & armed) == 0;
 }
+
+using SectionFlags = std::fexcept_t;
+
+inline SectionFlags ReadSectionFlags() {
+  SectionFlags flags;
+  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+  return flags;
+}
+
+inline void RestoreSectionFlags(const SectionFlags& before) { std::fesetexceptflag(&before, FE_ALL_EXCEPT); }
 #endif
 
 // The value, computed with the traps already held by the caller. Inlined into the single
@@ -477,7 +498,18 @@ __attribute__((always_inline)) inline double EvaluateCode(FormulaCode* code, dou
   return value;
 }
 
-double EngineEvaluateHeld(FormulaCode* code, double x, double y) { return code ? EvaluateCode(code, x, y) : kNaN; }
+// Inside a section the flags the evaluation itself raises (ln of a negative number, the limit's
+// comparison with NaN) are dropped again, as a hold of its own would drop them: a formula with
+// gaps would otherwise make every section it is in look faulty, and its caller compute it twice.
+// Only the SSE flags: the C library's functions do not use the x87 unit here, and a flag raised
+// there still makes the section unclean, which costs the caller time, never a value.
+double EngineEvaluateHeld(FormulaCode* code, double x, double y) {
+  if (!code) return kNaN;
+  const SectionFlags before = ReadSectionFlags();
+  const double value = EvaluateCode(code, x, y);
+  RestoreSectionFlags(before);
+  return value;
+}
 
 double EngineEvaluate(FormulaCode* code, double x, double y) {
   if (!code) return kNaN;

@@ -134,7 +134,9 @@ TEST(Formula, NeverTrapsAndLeavesTheTrapsAsTheyWere) {
 
 // One hold of the traps for several evaluations: the values are those of single evaluations bit
 // for bit, nothing traps inside (the caller's own arithmetic included), the traps come back armed
-// with no flag left, and the release tells whether a flag of an armed trap was raised.
+// with no flag left, and the release tells whether the caller's own arithmetic raised a flag of
+// an armed trap. What a formula raises itself on the way to a gap does not count, whether the
+// caller's flag came before it or after.
 TEST(Formula, HeldSectionsGiveTheSameBitsAndSayWhetherAnArmedFlagWasRaised) {
   constexpr int kTraps = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
   Formula f = Compiled("sin(x + y)*2 - y/3", FormulaParameters::XY);
@@ -147,11 +149,14 @@ TEST(Formula, HeldSectionsGiveTheSameBitsAndSayWhetherAnArmedFlagWasRaised) {
     const char* what;
     double gapAt;         // ln of this: a negative number raises the invalid flag inside
     double ownFactor;     // the caller's own 1e300 * this: 1e300 overflows
+    bool ownFirst;        // the caller's arithmetic before the formula's evaluation
     bool clean;
   } cases[] = {
-      {"values only", 2.0, 1.0, true},
-      {"a formula's invalid operation", -1.0, 1.0, false},
-      {"the caller's overflow", 2.0, 1e300, false},
+      {"values only", 2.0, 1.0, false, true},
+      {"a formula's invalid operation", -1.0, 1.0, false, true},
+      {"the caller's overflow", 2.0, 1e300, false, false},
+      {"the caller's overflow after a formula's invalid operation", -1.0, 1e300, false, false},
+      {"the caller's overflow before a formula's invalid operation", -1.0, 1e300, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,9 +165,11 @@ TEST(Formula, HeldSectionsGiveTheSameBitsAndSayWhetherAnArmedFlagWasRaised) {
     double held[5];
     HoldFormulaTraps();
     for (int i = 0; i < 5; ++i) held[i] = EvaluateFormula(f, xs[i], 0.25);
-    const double gapValue = EvaluateFormula(gap, c.gapAt);
     volatile double big = 1e300;
-    volatile double own = big * c.ownFactor;
+    volatile double own = 0.0;
+    if (c.ownFirst) own = big * c.ownFactor;
+    const double gapValue = EvaluateFormula(gap, c.gapAt);
+    if (!c.ownFirst) own = big * c.ownFactor;
     const bool clean = ReleaseFormulaTraps();
     const int armed = fegetexcept();
     const int raised = std::fetestexcept(FE_ALL_EXCEPT);
