@@ -119,14 +119,19 @@ void StartCurves() {
   SetScreenMode();
 }
 
-// 0: the built-in rectangular screen; 1: the same two curves typed as formulas. Each pass fills,
-// fits and draws the screen with its labels.
+// 0: the built-in rectangular screen; 1: the same two curves typed as formulas; 2: two formulas
+// with a gap each (ln(x) and ln(-x), each undefined over half the range: the invalid operation
+// raised inside every such evaluation). Each pass fills, fits and draws the screen with its
+// labels; the second argument 1 arms the floating-point traps, as every run of the programs has
+// them.
 void BM_RectangularScreen(benchmark::State& state) {
   StartCurves();
+  const int which = static_cast<int>(state.range(0));
+  const bool armed = state.range(1) != 0;
   FormulaDefinition d[2];
   FormulaError error;
-  if (!CompileDefinition("y = sin(x)", DefinitionKind::Curve, d[0], error) ||
-      !CompileDefinition("y = sin(4*x)", DefinitionKind::Curve, d[1], error)) {
+  if (!CompileDefinition(which == 2 ? "y = ln(x)" : "y = sin(x)", DefinitionKind::Curve, d[0], error) ||
+      !CompileDefinition(which == 2 ? "y = ln(-x)" : "y = sin(4*x)", DefinitionKind::Curve, d[1], error)) {
     std::abort();
   }
   CurveFormulas& u = lintarshow::userCurves;
@@ -135,19 +140,25 @@ void BM_RectangularScreen(benchmark::State& state) {
   u.formulas[0] = d[0].formulas[0];
   u.formulas[1] = d[1].formulas[0];
   u.sampling = kRectangularSampling;
+  if (armed) feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
   for (auto _ : state) {
-    if (state.range(0) == 0) {
+    if (which == 0) {
       lintarshow::ShowRectangularScreen();
     } else {
       lintarshow::ShowFormulaScreen();
     }
   }
-  state.SetLabel(state.range(0) == 0 ? "built-in" : "formulas");
+  if (armed) {
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
+  const char* labels[] = {"built-in", "formulas", "formulas with gaps"};
+  state.SetLabel(std::string(labels[which]) + (armed ? ", traps armed" : ""));
   lintarshow::ResetUserCurves();
   ReleaseDefinition(d[0]);
   ReleaseDefinition(d[1]);
 }
-BENCHMARK(BM_RectangularScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RectangularScreen)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // 0: the built-in equation; 1: dy/dx = sin(x + y) typed. Arg 2 of the pair: 0 the slope field,
 // 1 the four flow curves of the demonstration. BM_FieldArmed runs with the floating-point traps

@@ -1,14 +1,17 @@
 #include "lintarshow/enlargement.h"
 
 #include <cmath>
+#include <vector>
 
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/console.h"
 #include "displaykit/graphics/realmath.h"
+#include "formula/formula.h"
 #include "lintarshow/curves.h"
 #include "lintarshow/demo_state.h"
 #include "lintarshow/frame_drawing.h"
 #include "lintarshow/plot_arena.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
@@ -62,16 +65,69 @@ bool NextVisibleRun(RunScan& scan, int16_t i, double& tStart, double& tEnd) {
   return false;
 }
 
+// A visible run found by the scan, as the child piece's ends.
+struct VisibleRun {
+  double tStart = 0.0;
+  double tEnd = 0.0;
+};
+
+// Every visible run of curve i, in order.
+std::vector<VisibleRun> ScanVisibleRuns(const PlotFrame& parent, int16_t i) {
+  std::vector<VisibleRun> runs;
+  RunScan scan = BeginRunScan(parent, i);
+  VisibleRun run;
+  while (NextVisibleRun(scan, i, run.tStart, run.tEnd)) runs.push_back(run);
+  return runs;
+}
+
+// The person's formulas: the scan of each curve runs under one hold of the traps (a hold per
+// evaluation costs several times the scan's own work with the traps armed). The scan changes
+// nothing but its locals, so when the release says a flag of an armed trap was raised, `held`
+// is false and the caller scans again the plain way, which gives the same runs or the run-time
+// stop where it belongs.
+std::vector<VisibleRun> ScanVisibleRunsHeld(const PlotFrame& parent, int16_t i, bool& held) {
+  held = false;
+  if (plotState.curveFamily != kFormulaFamily) return {};
+  HoldFormulaTraps();
+  std::vector<VisibleRun> runs = ScanVisibleRuns(parent, i);
+  held = ReleaseFormulaTraps();
+  return runs;
+}
+
+// Where the child's pieces come from: the runs found under a hold, or the scan itself.
+struct RunSource {
+  RunScan scan;
+  const std::vector<VisibleRun>* found = nullptr;
+  size_t next = 0;
+};
+
+bool NextRun(RunSource& source, int16_t i, double& tStart, double& tEnd) {
+  if (!source.found) return NextVisibleRun(source.scan, i, tStart, tEnd);
+  if (source.next == source.found->size()) return false;
+  tStart = (*source.found)[source.next].tStart;
+  tEnd = (*source.found)[source.next].tEnd;
+  ++source.next;
+  return true;
+}
+
 // The pieces of the child's curve i, one per visible run. Returns the spare record that follows
 // the last filled piece; it belongs to no list.
 CurvePiece* RebuildCurve(const PlotFrame& parent, PlotFrame& child, int16_t i) {
+  bool held = false;
+  const std::vector<VisibleRun> found = ScanVisibleRunsHeld(parent, i, held);
+  RunSource source;
+  if (held) {
+    source.found = &found;
+  } else {
+    source.scan = BeginRunScan(parent, i);
+  }
+
   bool visible = false;
   CurvePiece* d = TakeCurvePiece();
   child.curves[i] = d;
   CurvePiece* last = d;
 
-  RunScan scan = BeginRunScan(parent, i);
-  while (NextVisibleRun(scan, i, d->tStart, d->tEnd)) {
+  while (NextRun(source, i, d->tStart, d->tEnd)) {
     visible = true;
     d->next = TakeCurvePiece();
     last = d;
@@ -104,6 +160,12 @@ int32_t EnlargementRecordCount(const PlotFrame& p, int16_t boxX, int16_t boxY, d
   int32_t records = 1;  // the frame
   for (int16_t i = 1; i <= plotState.curveCount; ++i) {
     ++records;  // the head, which ends up as the spare record if no run is found
+    bool held = false;
+    const std::vector<VisibleRun> found = ScanVisibleRunsHeld(p, i, held);
+    if (held) {
+      records += static_cast<int32_t>(found.size());
+      continue;
+    }
     RunScan scan = BeginRunScan(p, i);
     double tStart = 0.0;
     double tEnd = 0.0;

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/realmath.h"
 #include "lintarshow/curves.h"
 #include "lintarshow/demo_state.h"
+#include "formula/formula.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
@@ -92,8 +95,24 @@ bool MapCurveSample(const PlotFrame& frame, int16_t curve, double t, PixelPoint&
   return true;
 }
 
-void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, const CurvePiece& piece) {
-  SetDrawColour(colour);
+namespace {
+
+// One line of a traced piece (a pixel where both ends are the same point).
+struct TracedLine {
+  int16_t x0, y0, x1, y1;
+};
+
+// The piece's lines go to `held` when given (the piece computed under a hold of the traps, to be
+// drawn once they are back), else straight to the screen.
+void PutLine(std::vector<TracedLine>* held, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  if (held) {
+    held->push_back({x0, y0, x1, y1});
+  } else {
+    DrawLine(x0, y0, x1, y1);
+  }
+}
+
+void TracePieceLines(const PlotFrame& frame, int16_t curve, const CurvePiece& piece, std::vector<TracedLine>* held) {
   const double base = frame.paramStep;
   double h = base;
   double t = piece.tStart;
@@ -109,7 +128,7 @@ void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, cons
     if (!finite) {
       // A gap: the pen lifts, and the step goes back to the base step to find where the curve
       // comes back. A lone sample before the gap shows as its pixel.
-      if (previousFinite && !chainDrawn) DrawLine(p.column, p.row, p.column, p.row);
+      if (previousFinite && !chainDrawn) PutLine(held, p.column, p.row, p.column, p.row);
       chainDrawn = false;
       h = base;
       continue;
@@ -122,10 +141,31 @@ void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, cons
     } else if (std::abs(s.column - p.column) > 4 || std::abs(s.row - p.row) > 4) {
       h = base;
     }
-    DrawLine(p.column, p.row, s.column, s.row);
+    PutLine(held, p.column, p.row, s.column, s.row);
     chainDrawn = true;
   } while (!(t >= piece.tEnd));
-  if (finite && !chainDrawn) DrawLine(s.column, s.row, s.column, s.row);
+  if (finite && !chainDrawn) PutLine(held, s.column, s.row, s.column, s.row);
+}
+
+}  // namespace
+
+// The person's formulas: each evaluation holding the traps itself costs several times the
+// curve's own work with the traps armed, so the piece is computed under one hold, its lines kept,
+// and drawn after the release. Computing touches nothing but locals; when the release says a
+// flag of an armed trap was raised, the piece is traced again the plain way, which gives the same
+// lines or the run-time stop where it belongs, after the same lines.
+void TraceCurvePiece(const PlotFrame& frame, int16_t curve, int16_t colour, const CurvePiece& piece) {
+  SetDrawColour(colour);
+  if (plotState.curveFamily == kFormulaFamily) {
+    std::vector<TracedLine> lines;
+    HoldFormulaTraps();
+    TracePieceLines(frame, curve, piece, &lines);
+    if (ReleaseFormulaTraps()) {
+      for (const TracedLine& l : lines) DrawLine(l.x0, l.y0, l.x1, l.y1);
+      return;
+    }
+  }
+  TracePieceLines(frame, curve, piece, nullptr);
 }
 
 }  // namespace lintarshow

@@ -3,12 +3,16 @@
 #include <cmath>
 
 #include "displaykit/adapter_profile.h"
+#include "formula/formula.h"
 #include "lintarshow/curves.h"
 #include "lintarshow/plot_frame.h"
+#include "lintarshow/user_curves.h"
 
 namespace lintarshow {
 
-CurveRange FindCurveRange() {
+namespace {
+
+CurveRange ScanCurveRange() {
   const PlotFrame& frame = *plotState.sceneFrame;
   double xMax = 0.0;
   double yMax = 0.0;
@@ -36,6 +40,21 @@ CurveRange FindCurveRange() {
   xMax = xMax * 1.04;
   yMax = yMax * 1.1;
   return {xMax, yMax};
+}
+
+}  // namespace
+
+// The person's formulas are scanned under one hold of the traps (a hold per evaluation costs
+// several times the scan's own work with the traps armed); the scan changes nothing but its
+// locals, so when the release says a flag of an armed trap was raised it is made again the plain
+// way, which gives the same range or the run-time stop where it belongs.
+CurveRange FindCurveRange() {
+  if (plotState.curveFamily == kFormulaFamily) {
+    HoldFormulaTraps();
+    const CurveRange range = ScanCurveRange();
+    if (ReleaseFormulaTraps()) return range;
+  }
+  return ScanCurveRange();
 }
 
 void FitFrameToCurves() {

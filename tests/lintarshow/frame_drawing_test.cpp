@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -247,6 +250,44 @@ TEST(TraceCurvePiece, AGapLiftsThePenAndTheNextFiniteSampleStartsANewLine) {
     CallLog log;
     WithArithmeticTraps([&] { TraceCurvePiece(f, 1, 9, piece); });
     EXPECT_EQ(DrawnLines(log), c.lines);
+  }
+  ForgetUserCurves();
+}
+
+// A fault of the plotter's own arithmetic in a piece of the person's curve, traced under one hold
+// of the traps, still stops the run where it belongs, after the same lines. On a window whose y
+// scale is 1e300 the mapping of a value of 1e100 overflows; the formula is 0 up to x = a and 1e100
+// past it, and the samples lie 0.1 apart (every move more than 4 pixels: the step stays at its
+// base), so the stop comes at the first sample past a, after one line for each sample before it.
+// The stop (SIGFPE, as a run-time stop ends the run) reports the lines drawn before it.
+const CallLog* linesBeforeStop = nullptr;
+
+TEST(TraceCurvePiece, AFaultOfItsOwnArithmeticStopsWhereItBelongsAfterTheSameLines) {
+  static constexpr int kStopped = 10;  // exit code kStopped + lines drawn before the stop
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int before : {0, 1, 7, 18, 19}) {
+    SCOPED_TRACE(before);
+    StartCurveDemo(InstalledAdapter::Ega);
+    plotState.curveFamily = kFormulaFamily;
+    PlotFrame f = CentredFrame();
+    f.yTop = 0.0;
+    f.yScale = 1e300;
+    const double a = -1.0 + (before + 0.5) * 0.1;
+    char typed[120];
+    // (|d| + d)/d is 2 for d > 0 and 0 for d < 0.
+    std::snprintf(typed, sizeof typed, "y = (abs(x - %.17g) + (x - %.17g))/(x - %.17g)*5e99", a, a, a);
+    GiveUserCurves(CurveFormulaKind::Rectangular, {typed});
+    const CurvePiece piece{-1.0, 1.0, nullptr};
+    EXPECT_EXIT(
+        {
+          CallLog log;
+          linesBeforeStop = &log;
+          std::signal(SIGFPE, [](int) {
+            std::_Exit(kStopped + static_cast<int>(linesBeforeStop->Calls("DrawLine").size()));
+          });
+          WithArithmeticTraps([&] { TraceCurvePiece(f, 1, 9, piece); });
+        },
+        testing::ExitedWithCode(kStopped + before), "");
   }
   ForgetUserCurves();
 }
