@@ -33,10 +33,9 @@ class VideoEncoder : public FrameEncoder {
       rows_ = NearestAxis(pic.height, height_);
     }
     std::fill(spans_.begin(), spans_.end(), VideoSpan{});
-    const PictureRect changed = resized ? PictureRect{0, 0, pic.width, pic.height} : ChangedRect(last_, pic);
     const size_t mask = pic.palette.size() - 1;  // 2, 4 or 16 colours
     int left = width_, right = 0, top = height_, bottom = 0;
-    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+    for (int y = 0; y < pic.height; ++y) {
       const uint8_t* src = &pic.indices[static_cast<size_t>(y) * pic.width];
       int x0 = 0, x1 = pic.width;
       if (!resized &&
