@@ -64,7 +64,7 @@ struct VideoRect {
   int h = 0;
 };
 
-// A part [x0, x1) of a row of the picture; empty when x1 <= x0.
+// The pixels [x0, x1) of a row of the picture; none when x1 <= x0.
 struct VideoSpan {
   int x0 = 0;
   int x1 = 0;
