@@ -6,14 +6,17 @@
 # change of the machine's load touches both; each figure is the median of the pairs, and each
 # ratio (this build over the anchor) the median of the pairs' ratios. Reports; asserts nothing.
 #
-#   bash bench/video_cost.sh BUILD_DIR ANCHOR_BUILD_DIR [PAIRS] [SCALES]   # default 3 pairs, scale 1
+#   bash bench/video_cost.sh BUILD_DIR ANCHOR_BUILD_DIR [PAIRS] [SCALES] [FORMATS]
 #   bash bench/video_cost.sh build/release /tmp/main-build/release 3 "1 2"
+#   bash bench/video_cost.sh build/release /tmp/main-build/release 5 1 mp4   # only the MP4s
+# The defaults: 3 pairs, scale 1, both formats ("mp4 webm").
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$1"
 anchor="$2"
 pairs="${3:-3}"
 scales="${4:-1}"
+formats="${5:-mp4 webm}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -25,7 +28,7 @@ printf '%-10s %-8s %-4s %-5s | %8s %8s %8s %9s | %6s %6s %6s %6s\n' program adap
 for scale in $scales; do
   for program in lintarshow torvashow; do
     for adapter in cga ega hercules; do
-      for format in mp4 webm; do
+      for format in $formats; do
         : >"$work/pairs"
         for ((i = 0; i < pairs; i++)); do
           args=(--headless --adapter "$adapter" --record-scale "$scale" --record)

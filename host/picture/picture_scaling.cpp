@@ -258,6 +258,14 @@ inline int LastDifference(const uint8_t* p, const uint8_t* q, int from, int to) 
 
 }  // namespace
 
+bool RowDifference(const uint8_t* a, const uint8_t* b, int n, int& first, int& end) {
+  const int lo = FirstDifference(a, b, 0, n);
+  if (lo == n) return false;
+  first = lo;
+  end = LastDifference(a, b, lo + 1, n) + 1;  // lo + 1 when nothing after it differs
+  return true;
+}
+
 PictureRect ChangedRect(const uint8_t* a, const uint8_t* b, int w, int h, size_t stride) {
   if (stride == 0) stride = static_cast<size_t>(w);
   const size_t row = static_cast<size_t>(w);

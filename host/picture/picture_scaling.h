@@ -162,6 +162,9 @@ PictureRect ChangedRect(const Picture& a, const Picture& b);
 // The same for any two width x height arrays of one byte a pixel (the recordings' canvases),
 // whose rows begin `stride` bytes apart (0: width).
 PictureRect ChangedRect(const uint8_t* a, const uint8_t* b, int width, int height, size_t stride = 0);
+// Where two rows of n one-byte pixels differ: [first, end) from the first differing pixel to just
+// after the last; false, with first and end untouched, when the rows are the same.
+bool RowDifference(const uint8_t* a, const uint8_t* b, int n, int& first, int& end);
 
 // Whether two pictures show the same colour at every pixel (their palettes may differ where no
 // pixel uses them); pictures of different sizes never do.

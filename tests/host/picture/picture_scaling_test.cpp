@@ -225,6 +225,34 @@ TEST(ChangedRect, BoundsEveryDifference) {
   }
 }
 
+// Rows are compared a word at a time from both ends: differences at and next to the words'
+// edges, at the row's ends, a single one, and rows shorter than a word.
+TEST(RowDifference, FromTheFirstToJustAfterTheLastDifference) {
+  struct Case {
+    int n;
+    std::vector<int> differ;
+    int first, end;
+  };
+  const Case cases[] = {
+      {100, {0}, 0, 1},      {100, {99}, 99, 100},    {100, {0, 99}, 0, 100}, {100, {7, 8}, 7, 9},
+      {100, {8, 63}, 8, 64}, {100, {64, 91}, 64, 92}, {100, {50}, 50, 51},    {5, {1, 3}, 1, 4},
+      {8, {7}, 7, 8},        {9, {0, 8}, 0, 9},       {16, {8}, 8, 9},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> a(static_cast<size_t>(c.n), 3), b = a;
+    for (int x : c.differ) b[static_cast<size_t>(x)] = 4;
+    int first = -1, end = -1;
+    EXPECT_TRUE(RowDifference(a.data(), b.data(), c.n, first, end)) << c.n << " " << c.first;
+    EXPECT_EQ(first, c.first) << c.n << " " << c.first;
+    EXPECT_EQ(end, c.end) << c.n << " " << c.first;
+  }
+  const std::vector<uint8_t> same(100, 3);
+  int first = -1, end = -1;
+  EXPECT_FALSE(RowDifference(same.data(), same.data(), 100, first, end));
+  EXPECT_EQ(first, -1) << "untouched";
+  EXPECT_EQ(end, -1) << "untouched";
+}
+
 TEST(CapturePicture, GraphicsScreenWithTheModePalette) {
   OpenTestScreen(InstalledAdapter::Ega, AdapterKind::Ega, 1);
   SetDrawColour(14);

@@ -7,13 +7,17 @@
 
 namespace {
 
-// Keeps the picture scaled to the video's size as palette indices and redraws only the part
-// that the screen's change covers: a moving cursor box is a few thousand pixels of 1.5 million.
+// Keeps the picture scaled to the video's size as palette indices and redraws, in each row, only
+// the span that the screen's change covers: a moving cursor box is a few thousand pixels of 1.5
+// million. What changed is found on the screen's own pixels (a sixth as many as the video's, or
+// fewer), row by row, and handed on with the picture, so the stream never compares the large
+// pictures itself.
 class VideoEncoder : public FrameEncoder {
  public:
   VideoEncoder(std::unique_ptr<VideoStream> stream, ByteSink* sink, int width, int height)
       : stream_(std::move(stream)), sink_(sink), width_(width), height_(height) {
     canvas_.assign(static_cast<size_t>(width) * height, 0);
+    spans_.assign(static_cast<size_t>(height), VideoSpan{});
   }
 
   bool Add(const ScheduledFrame& frame, std::string& error) override {
@@ -23,33 +27,40 @@ class VideoEncoder : public FrameEncoder {
       error = "a frame without a picture";
       return false;
     }
-    PictureRect changed{0, 0, pic.width, pic.height};
-    if (pic.width != last_.width || pic.height != last_.height) {
+    const bool resized = pic.width != last_.width || pic.height != last_.height;
+    if (resized) {
       cols_ = NearestAxis(pic.width, width_);
       rows_ = NearestAxis(pic.height, height_);
-    } else {
-      changed = ChangedRect(last_, pic);
     }
+    std::fill(spans_.begin(), spans_.end(), VideoSpan{});
     const size_t mask = pic.palette.size() - 1;  // 2, 4 or 16 colours
-    VideoRect drawn;
-    if (!changed.Empty()) {
-      Covering(cols_, changed.x, changed.w, drawn.x, drawn.w);
-      Covering(rows_, changed.y, changed.h, drawn.y, drawn.h);
-      for (int Y = drawn.y; Y < drawn.y + drawn.h; ++Y) {
-        uint8_t* dst = &canvas_[static_cast<size_t>(Y) * width_];
-        // Rows that show the same source row as the row above are copies of it.
-        if (Y > drawn.y && rows_[Y] == rows_[Y - 1]) {
-          std::copy(dst - width_ + drawn.x, dst - width_ + drawn.x + drawn.w, dst + drawn.x);
-          continue;
-        }
-        const uint8_t* src = &pic.indices[static_cast<size_t>(rows_[Y]) * pic.width];
-        for (int X = drawn.x; X < drawn.x + drawn.w; ++X) dst[X] = static_cast<uint8_t>(src[cols_[X]] & mask);
+    int left = width_, right = 0, top = height_, bottom = 0;
+    for (int y = 0; y < pic.height; ++y) {
+      const uint8_t* src = &pic.indices[static_cast<size_t>(y) * pic.width];
+      int x0 = 0, x1 = pic.width;
+      if (!resized &&
+          !RowDifference(&last_.indices[static_cast<size_t>(y) * pic.width], src, pic.width, x0, x1)) {
+        continue;
       }
+      int X, n, Y, m;
+      if (!Covering(cols_, x0, x1 - x0, X, n) || !Covering(rows_, y, 1, Y, m)) continue;
+      // The first video row showing this screen row is drawn; the others are copies of it.
+      uint8_t* first = &canvas_[static_cast<size_t>(Y) * width_];
+      for (int k = X; k < X + n; ++k) first[k] = static_cast<uint8_t>(src[cols_[k]] & mask);
+      for (int r = Y; r < Y + m; ++r) {
+        if (r > Y) std::copy(first + X, first + X + n, &canvas_[static_cast<size_t>(r) * width_] + X);
+        spans_[static_cast<size_t>(r)] = VideoSpan{X, X + n};
+      }
+      left = std::min(left, X);
+      right = std::max(right, X + n);
+      top = std::min(top, Y);
+      bottom = std::max(bottom, Y + m);
     }
+    const VideoRect drawn = left < right ? VideoRect{left, top, right - left, bottom - top} : VideoRect{};
     for (size_t k = 0; k < pic.palette.size(); ++k) palette_[k] = PackRgb(pic.palette[k]);
     last_ = pic;
     end_ = frame.end;
-    const VideoFrame video{canvas_.data(), palette_, static_cast<int>(pic.palette.size()), drawn,
+    const VideoFrame video{canvas_.data(), palette_, static_cast<int>(pic.palette.size()), drawn, spans_.data(),
                            frame.start};
     return stream_->Add(video, error);
   }
@@ -73,6 +84,7 @@ class VideoEncoder : public FrameEncoder {
   Picture last_;  // the picture of the frame before; none at first
   std::vector<int32_t> cols_, rows_;
   std::vector<uint8_t> canvas_;
+  std::vector<VideoSpan> spans_;  // what the latest frame changed, a span for each row of canvas_
   uint32_t palette_[256] = {};
   int64_t end_ = 0;
 };

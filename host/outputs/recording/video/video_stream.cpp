@@ -18,7 +18,8 @@
 // (BT.709, limited range): a pixel's Y is its colour's, and the chroma of each 2 x 2 block is
 // the mean of its four pixels' (rounded once, from the table's exact values). Each buffer the
 // encoder is handed keeps the picture it held last, so only what changed since then is
-// converted again: for a moving cursor, a few blocks of the picture.
+// converted again: for a moving cursor, a few blocks of the picture. What changed comes with
+// each frame, span by span, from the host, which found it on the screen's own pixels.
 //
 // Encoder settings, for screen content of flat colours: a fixed number of threads and no frames
 // held back (each thread and each frame ahead is a whole picture in memory, on any number of
@@ -298,7 +299,7 @@ class FfmpegVideoStream : public VideoStream {
 
  private:
   bool AddFrame(const VideoFrame& in, std::string& error) {
-    if (!in.indices || !in.palette || in.paletteSize < 1 || in.paletteSize > 256) {
+    if (!in.indices || !in.palette || !in.rows || in.paletteSize < 1 || in.paletteSize > 256) {
       return Fail(error, "a frame without a picture");
     }
     const int64_t ms = (in.start + 500) / 1000;
@@ -326,61 +327,37 @@ class FfmpegVideoStream : public VideoStream {
   }
 
   // Counts the frame as a new version of the picture and keeps what it changed: in each row of
-  // chroma blocks, the span from the first to the last block whose pixels differ from the
-  // version before. A cursor box and a readout far apart are then two small spans, not the
-  // rectangle around both. A new palette changes every pixel.
+  // chroma blocks, the spans of its two rows that the frame names, widened to whole blocks. A
+  // cursor box and a readout far apart are then two small spans, not the rectangle around both.
+  // A new palette changes every pixel.
   void NoteChange(const VideoFrame& in) {
     ++version_;
     const int rows = height_ / 2;
     Change change{version_, std::vector<Span>(static_cast<size_t>(rows))};
     const bool samePalette = version_ > 1 && paletteSize_ == in.paletteSize &&
                              std::equal(in.palette, in.palette + in.paletteSize, palette_);
-    const size_t w = static_cast<size_t>(width_);
     if (!samePalette) {
       std::copy(in.palette, in.palette + in.paletteSize, palette_);
       paletteSize_ = in.paletteSize;
-      for (int k = 0; k < 256; ++k) table_[k] = ToYuv(k < in.paletteSize ? palette_[k] : 0);
+      for (int k = 0; k < 256; ++k) {
+        table_[k] = ToYuv(k < in.paletteSize ? palette_[k] : 0);
+        luma_[k] = table_[k].y;
+      }
       for (Span& s : change.rows) s = Span{0, width_};
-      last_.assign(in.indices, in.indices + w * static_cast<size_t>(height_));
     } else {
-      const VideoRect& c = in.changed;
-      const int x0 = std::max(c.x, 0), x1 = std::min(c.x + c.w, width_);
-      const int y0 = std::max(c.y, 0) / 2, y1 = (std::min(c.y + c.h, height_) + 1) / 2;
-      for (int row = y0; x0 < x1 && row < y1; ++row) {
+      for (int row = 0; row < rows; ++row) {
         Span& s = change.rows[static_cast<size_t>(row)];
         for (int y = 2 * row; y < 2 * row + 2; ++y) {
-          const size_t at = static_cast<size_t>(y) * w;
-          s.Include(Differing(in.indices + at, last_.data() + at, x0, x1));
+          const VideoSpan& r = in.rows[y];
+          s.Include(Span{std::max(r.x0, 0), std::min(r.x1, width_)});
         }
         if (s.Empty()) continue;
         s.x0 &= ~1;
         s.x1 += s.x1 & 1;
-        for (int y = 2 * row; y < 2 * row + 2; ++y) {
-          const size_t at = static_cast<size_t>(y) * w;
-          std::copy(in.indices + at + s.x0, in.indices + at + s.x1, last_.data() + at + s.x0);
-        }
       }
     }
     changes_.push_back(std::move(change));
     if (changes_.size() > kChangesKept) changes_.pop_front();
-  }
-
-  // The pixels [x0, x1) of a row from the first to the last that differ between `a` and `b`,
-  // compared eight at a time.
-  static Span Differing(const uint8_t* a, const uint8_t* b, int x0, int x1) {
-    auto word = [](const uint8_t* p) {
-      uint64_t v;
-      std::memcpy(&v, p, sizeof v);
-      return v;
-    };
-    int lo = x0;
-    while (lo + 8 <= x1 && word(a + lo) == word(b + lo)) lo += 8;
-    while (lo < x1 && a[lo] == b[lo]) ++lo;
-    if (lo == x1) return Span{};
-    int hi = x1;
-    while (hi - 8 >= lo && word(a + hi - 8) == word(b + hi - 8)) hi -= 8;
-    while (hi > lo && a[hi - 1] == b[hi - 1]) --hi;
-    return Span{lo, hi};
   }
 
   // What changed since a buffer held the picture's version `version` (-1: never held one), into
@@ -395,30 +372,58 @@ class FfmpegVideoStream : public VideoStream {
     }
   }
 
-  // The spans of stale_ (in whole chroma blocks) of the picture into the frame's planes.
+  // The spans of stale_ (in whole chroma blocks) of the picture into the frame's planes, row by
+  // row from the top. The picture is the screen's rows repeated (two to four video rows each) and
+  // flat colours, so a row of indices is mostly the one above it: such a row's luma is a copy of
+  // the row above (already up to date: converted just before, or never stale), and a row of
+  // chroma whose two rows repeat the two above a copy of the chroma above. Comparing and copying
+  // bytes costs a fraction of looking each pixel's colour up.
   void Convert(const uint8_t* indices, AVFrame* f) const {
-    const size_t w = static_cast<size_t>(width_);
+    const ptrdiff_t w = width_;
+    const ptrdiff_t ls = f->linesize[0], cs = f->linesize[1];
     for (size_t row = 0; row < stale_.size(); ++row) {
-      const Span& s = stale_[row];
-      if (s.Empty()) continue;
-      const size_t y = 2 * row;
+      const int x0 = stale_[row].x0, x1 = stale_[row].x1;
+      if (x1 <= x0) continue;
+      const size_t n = static_cast<size_t>(x1 - x0);
+      const ptrdiff_t y = 2 * static_cast<ptrdiff_t>(row);
       const uint8_t* top = indices + y * w;
       const uint8_t* bottom = top + w;
-      uint8_t* y0 = f->data[0] + static_cast<ptrdiff_t>(y) * f->linesize[0];
-      uint8_t* y1 = y0 + f->linesize[0];
-      for (int x = s.x0; x < s.x1; ++x) {
-        y0[x] = table_[top[x]].y;
-        y1[x] = table_[bottom[x]].y;
+      uint8_t* y0 = f->data[0] + y * ls;
+      uint8_t* y1 = y0 + ls;
+      uint8_t* u = f->data[1] + static_cast<ptrdiff_t>(row) * cs;
+      uint8_t* v = f->data[2] + static_cast<ptrdiff_t>(row) * cs;
+      const bool topRepeats = y > 0 && std::memcmp(top + x0, top - w + x0, n) == 0;
+      const bool bottomRepeats = std::memcmp(bottom + x0, top + x0, n) == 0;
+      if (topRepeats) {
+        std::memcpy(y0 + x0, y0 - ls + x0, n);
+      } else {
+        LumaRow(top, y0, x0, x1);
       }
-      uint8_t* u = f->data[1] + static_cast<ptrdiff_t>(row) * f->linesize[1];
-      uint8_t* v = f->data[2] + static_cast<ptrdiff_t>(row) * f->linesize[2];
-      for (int x = s.x0; x < s.x1; x += 2) {
-        const YuvColour &a = table_[top[x]], &b = table_[top[x + 1]], &c = table_[bottom[x]],
-                        &d = table_[bottom[x + 1]];
+      if (bottomRepeats) {
+        std::memcpy(y1 + x0, y0 + x0, n);
+      } else {
+        LumaRow(bottom, y1, x0, x1);
+      }
+      if (topRepeats && bottomRepeats && std::memcmp(top - 2 * w + x0, top + x0, n) == 0) {
+        // All four rows alike: the chroma row above is this one's.
+        std::memcpy(u + x0 / 2, u - cs + x0 / 2, n / 2);
+        std::memcpy(v + x0 / 2, v - cs + x0 / 2, n / 2);
+        continue;
+      }
+      const YuvColour* table = table_;
+      for (int x = x0; x < x1; x += 2) {
+        const YuvColour &a = table[top[x]], &b = table[top[x + 1]], &c = table[bottom[x]],
+                        &d = table[bottom[x + 1]];
         u[x / 2] = MeanChroma(a.u, b.u, c.u, d.u);
         v[x / 2] = MeanChroma(a.v, b.v, c.v, d.v);
       }
     }
+  }
+
+  // One row of indices [x0, x1) into a row of luma.
+  void LumaRow(const uint8_t* __restrict in, uint8_t* __restrict out, int x0, int x1) const {
+    const uint8_t* __restrict luma = luma_;
+    for (int x = x0; x < x1; ++x) out[x] = luma[in[x]];
   }
 
   bool FinishFile(int64_t end, ByteSink* sink, std::string& error) {
@@ -611,11 +616,11 @@ class FfmpegVideoStream : public VideoStream {
   Buffer* frame_ = nullptr;     // the latest, waiting for its length (the next frame's start)
   int64_t version_ = 0;         // of the latest picture
   std::deque<Change> changes_;  // the latest kChangesKept
-  std::vector<uint8_t> last_;   // the latest picture's indices, to find what the next one changes
   std::vector<Span> stale_;     // what the buffer being brought up to date misses
   uint32_t palette_[256] = {};
   int paletteSize_ = 0;
   YuvColour table_[256];
+  uint8_t luma_[256] = {};  // table_'s Y alone, for the rows of luma
   int64_t pendingMs_ = 0;
   std::map<int64_t, int64_t> durations_;  // by presentation time: how long each frame shows
 

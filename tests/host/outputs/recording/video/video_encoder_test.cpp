@@ -8,10 +8,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "host/picture/picture_scaling.h"
 
 namespace {
 
@@ -87,9 +90,11 @@ TEST(VideoEncoder, AFailureWhileEncodingComesBackToTheCaller) {
   }
 }
 
-// The luma plane of every frame of a video file, in order.
-std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width, int& height) {
-  std::vector<std::vector<uint8_t>> frames;
+// The planes (luma, then the two of chroma at half the size) of every frame of a video file, in
+// order.
+using Planes = std::array<std::vector<uint8_t>, 3>;
+std::vector<Planes> DecodePlanes(const std::string& path, int& width, int& height) {
+  std::vector<Planes> frames;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return frames;
   avformat_find_stream_info(format, nullptr);
@@ -104,10 +109,14 @@ std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width
     while (avcodec_receive_frame(codec, frame) == 0) {
       width = frame->width;
       height = frame->height;
-      std::vector<uint8_t> y(static_cast<size_t>(width) * height);
-      for (int r = 0; r < height; ++r)
-        std::memcpy(&y[static_cast<size_t>(r) * width], frame->data[0] + r * frame->linesize[0], width);
-      frames.push_back(std::move(y));
+      Planes planes;
+      for (int k = 0; k < 3; ++k) {
+        const int w = k ? width / 2 : width, h = k ? height / 2 : height;
+        planes[k].resize(static_cast<size_t>(w) * h);
+        for (int r = 0; r < h; ++r)
+          std::memcpy(&planes[k][static_cast<size_t>(r) * w], frame->data[k] + r * frame->linesize[k], w);
+      }
+      frames.push_back(std::move(planes));
     }
   };
   while (av_read_frame(format, packet) >= 0) {
@@ -124,11 +133,27 @@ std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width
   return frames;
 }
 
-// Only the changed part of each frame is converted, into buffers that still hold older
-// pictures: a box that moves away and back, two boxes far apart, a palette that changes, a
-// frame that changes nothing. Every frame must still decode to its own picture: near its luma
-// everywhere, and in particular nothing of the box left where it was (a stale part shows as a
-// wrong block).
+// For each pixel of a source axis, the middle one of the video pixels that show it.
+std::vector<int> Middles(int n, int N) {
+  const std::vector<int32_t> axis = NearestAxis(n, N);
+  std::vector<int> first(static_cast<size_t>(n), -1), last(static_cast<size_t>(n), -1);
+  for (int X = 0; X < N; ++X) {
+    const size_t x = static_cast<size_t>(axis[static_cast<size_t>(X)]);
+    if (first[x] < 0) first[x] = X;
+    last[x] = X;
+  }
+  std::vector<int> middles(static_cast<size_t>(n));
+  for (size_t x = 0; x < middles.size(); ++x) middles[x] = (first[x] + last[x]) / 2;
+  return middles;
+}
+
+// Only the changed part of each frame is converted, row by row, into buffers that still hold
+// older pictures: a box that moves away and back, two boxes far apart, a diagonal line (a
+// different span in every row) that moves, a palette that changes, a frame that changes nothing.
+// Every frame must still decode to its own picture: near its colours everywhere, and in particular
+// nothing of the box left where it was (a stale part shows as a wrong block). Both at a whole
+// scale (each screen row five video rows) and at an uneven one (six or seven, and columns in
+// runs of six or seven), where rows of chroma blocks straddle screen rows unevenly.
 TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("video-changes-" + std::to_string(getpid()));
@@ -147,42 +172,60 @@ TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted
   // not everything between them.
   const int pairs[][4] = {{4, 4, 50, 40}, {10, 4, 50, 34}, {10, 12, 44, 34}, {4, 4, 50, 40}};
   for (const auto& at : pairs) pictures.push_back(boxAt(boxAt(plain, at[0], at[1]), at[2], at[3]));
+  auto diagonalAt = [](Picture p, int x0) {
+    for (int y = 0; y < 40; ++y) p.indices[static_cast<size_t>(y + 4) * 64 + x0 + y / 2] = 3;
+    return p;
+  };
+  for (int x0 : {2, 3, 20, 2}) pictures.push_back(diagonalAt(pictures.back(), x0));
   pictures.push_back(pictures.back());  // nothing changed
   Picture repainted = pictures.back();
   repainted.palette[2] = {85, 85, 255};  // only the palette
   pictures.push_back(repainted);
   pictures.push_back(plain);
 
-  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
-    MemorySink sink;
-    std::string error;
-    std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
-    ASSERT_NE(video, nullptr) << error;
-    for (size_t k = 0; k < pictures.size(); ++k) {
-      const int64_t start = static_cast<int64_t>(k) * 100000;
-      ASSERT_TRUE(video->Add(ScheduledFrame{pictures[k], start, start + 100000}, error)) << error;
-    }
-    ASSERT_TRUE(video->Finish(error)) << error;
-    const std::string path = (dir / (format == VideoFormat::Mp4 ? "v.mp4" : "v.webm")).string();
-    std::ofstream(path, std::ios::binary) << sink.bytes;
-    int W = 0, H = 0;
-    const std::vector<std::vector<uint8_t>> frames = DecodeLuma(path, W, H);
-    ASSERT_EQ(frames.size(), pictures.size());
-    ASSERT_EQ(W, 320);
-    ASSERT_EQ(H, 240);
-    for (size_t k = 0; k < frames.size(); ++k) {
-      const Picture& pic = pictures[k];
-      int worst = 0;
-      for (int Y = 2; Y < H; Y += 5) {  // the middle of each 5 x 5 block of a screen pixel
-        for (int X = 2; X < W; X += 5) {
-          const Rgb c = pic.palette[pic.indices[static_cast<size_t>(Y / 5) * 64 + X / 5]];
-          const double luma = 16.0 + 219.0 * (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255.0;
-          worst = std::max(
-              worst,
-              static_cast<int>(std::lround(std::fabs(frames[k][static_cast<size_t>(Y) * W + X] - luma))));
-        }
+  const int sizes[][2] = {{320, 240}, {416, 312}};
+  for (const auto& size : sizes) {
+    for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
+      MemorySink sink;
+      std::string error;
+      std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, size[0], size[1], error);
+      ASSERT_NE(video, nullptr) << error;
+      for (size_t k = 0; k < pictures.size(); ++k) {
+        const int64_t start = static_cast<int64_t>(k) * 100000;
+        ASSERT_TRUE(video->Add(ScheduledFrame{pictures[k], start, start + 100000}, error)) << error;
       }
-      EXPECT_LE(worst, 12) << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " frame " << k;
+      ASSERT_TRUE(video->Finish(error)) << error;
+      const std::string path = (dir / (format == VideoFormat::Mp4 ? "v.mp4" : "v.webm")).string();
+      std::ofstream(path, std::ios::binary) << sink.bytes;
+      int W = 0, H = 0;
+      const std::vector<Planes> frames = DecodePlanes(path, W, H);
+      ASSERT_EQ(frames.size(), pictures.size());
+      ASSERT_EQ(W, size[0]);
+      ASSERT_EQ(H, size[1]);
+      const std::vector<int> cols = Middles(64, W), rows = Middles(48, H);
+      for (size_t k = 0; k < frames.size(); ++k) {
+        const Picture& pic = pictures[k];
+        int worst = 0;
+        for (int y = 0; y < 48; ++y) {  // the middle of each block of a screen pixel
+          for (int x = 0; x < 64; ++x) {
+            const int X = cols[static_cast<size_t>(x)], Y = rows[static_cast<size_t>(y)];
+            const Rgb c = pic.palette[pic.indices[static_cast<size_t>(y) * 64 + x]];
+            // Y, Cb and Cr in BT.709's limited range; the chroma of the 2 x 2 block around the middle
+            // pixel, which lies within the screen pixel's block.
+            const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+            const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            const double expected[3] = {16.0 + 219.0 * luma, 128.0 + 224.0 * (b - luma) / 1.8556,
+                                        128.0 + 224.0 * (r - luma) / 1.5748};
+            const size_t at[3] = {static_cast<size_t>(Y) * W + X, static_cast<size_t>(Y / 2) * (W / 2) + X / 2,
+                                  static_cast<size_t>(Y / 2) * (W / 2) + X / 2};
+            for (int p = 0; p < 3; ++p) {
+              worst = std::max(worst, static_cast<int>(std::lround(std::fabs(frames[k][p][at[p]] - expected[p]))));
+            }
+          }
+        }
+        EXPECT_LE(worst, 12) << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " " << W << "x" << H
+                             << " frame " << k;
+      }
     }
   }
   std::filesystem::remove_all(dir);
