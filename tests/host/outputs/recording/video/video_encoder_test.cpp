@@ -87,8 +87,11 @@ TEST(VideoEncoder, AFailureWhileEncodingComesBackToTheCaller) {
   }
 }
 
-// The luma plane of every frame of a video file, in order.
-std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width, int& height) {
+// The luma plane of every frame of a video file, in order, from its key frame number `fromKey`
+// on (0: the first frame), as a player does after a seek; `keys`, if given, gets the number of
+// each key frame in the file.
+std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width, int& height, size_t fromKey = 0,
+                                             std::vector<size_t>* keys = nullptr) {
   std::vector<std::vector<uint8_t>> frames;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return frames;
@@ -110,8 +113,13 @@ std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width
       frames.push_back(std::move(y));
     }
   };
-  while (av_read_frame(format, packet) >= 0) {
-    avcodec_send_packet(codec, packet);
+  size_t keysSeen = 0;
+  for (size_t n = 0; av_read_frame(format, packet) >= 0; ++n) {
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      if (keys) keys->push_back(n);
+      ++keysSeen;
+    }
+    if (keysSeen > fromKey) avcodec_send_packet(codec, packet);
     av_packet_unref(packet);
     take();
   }
@@ -122,6 +130,21 @@ std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width
   avcodec_free_context(&codec);
   avformat_close_input(&format);
   return frames;
+}
+
+// How far a decoded luma plane of width W (a picture of Screen's size scaled 5 times) is from the
+// picture's own luma, at the middle of each screen pixel's 5 x 5 block.
+int WorstLumaError(const Picture& pic, const std::vector<uint8_t>& luma, int W) {
+  const int H = static_cast<int>(luma.size()) / W;
+  int worst = 0;
+  for (int Y = 2; Y < H; Y += 5) {
+    for (int X = 2; X < W; X += 5) {
+      const Rgb c = pic.palette[pic.indices[static_cast<size_t>(Y / 5) * 64 + X / 5]];
+      const double y = 16.0 + 219.0 * (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255.0;
+      worst = std::max(worst, static_cast<int>(std::lround(std::fabs(luma[static_cast<size_t>(Y) * W + X] - y))));
+    }
+  }
+  return worst;
 }
 
 // Only the changed part of each frame is converted, into buffers that still hold older
@@ -171,19 +194,49 @@ TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted
     ASSERT_EQ(W, 320);
     ASSERT_EQ(H, 240);
     for (size_t k = 0; k < frames.size(); ++k) {
-      const Picture& pic = pictures[k];
-      int worst = 0;
-      for (int Y = 2; Y < H; Y += 5) {  // the middle of each 5 x 5 block of a screen pixel
-        for (int X = 2; X < W; X += 5) {
-          const Rgb c = pic.palette[pic.indices[static_cast<size_t>(Y / 5) * 64 + X / 5]];
-          const double luma = 16.0 + 219.0 * (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255.0;
-          worst = std::max(
-              worst,
-              static_cast<int>(std::lround(std::fabs(frames[k][static_cast<size_t>(Y) * W + X] - luma))));
-        }
-      }
-      EXPECT_LE(worst, 12) << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " frame " << k;
+      EXPECT_LE(WorstLumaError(pictures[k], frames[k], W), 12)
+          << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " frame " << k;
     }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The WebM's frames tell the encoder which macroblocks changed, and the rest is coded as a copy
+// of the frame before. A key frame cannot copy anything: it is where a player starts after a
+// seek, so it must be the whole picture even when only a small box changed. Key frames come
+// every 600 frames (and only then, on a screen that barely changes); played from the second one
+// alone, every frame is still its own picture.
+TEST(VideoEncoder, AWebMKeyFrameAmidSmallChangesIsAWholePicture) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("video-keys-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<Picture> pictures;
+  for (int k = 0; k < 640; ++k) {
+    Picture p = Screen(1);
+    const int x0 = 2 + k % 53, y0 = 2 + (k / 53) % 37;  // a 6 x 6 box wandering over the screen
+    for (int y = y0; y < y0 + 6; ++y) {
+      for (int x = x0; x < x0 + 6; ++x) p.indices[static_cast<size_t>(y) * 64 + x] = 2 + k % 2;
+    }
+    pictures.push_back(std::move(p));
+  }
+  MemorySink sink;
+  std::string error;
+  std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(VideoFormat::WebM, &sink, 320, 240, error);
+  ASSERT_NE(video, nullptr) << error;
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    const int64_t start = static_cast<int64_t>(k) * 20000;
+    ASSERT_TRUE(video->Add(ScheduledFrame{pictures[k], start, start + 20000}, error)) << error;
+  }
+  ASSERT_TRUE(video->Finish(error)) << error;
+  const std::string path = (dir / "v.webm").string();
+  std::ofstream(path, std::ios::binary) << sink.bytes;
+  int W = 0, H = 0;
+  std::vector<size_t> keys;
+  const std::vector<std::vector<uint8_t>> frames = DecodeLuma(path, W, H, 1, &keys);
+  EXPECT_EQ(keys, (std::vector<size_t>{0, 600}));
+  ASSERT_EQ(frames.size(), pictures.size() - 600);
+  for (size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_LE(WorstLumaError(pictures[600 + k], frames[k], W), 12) << "frame " << 600 + k;
   }
   std::filesystem::remove_all(dir);
 }
