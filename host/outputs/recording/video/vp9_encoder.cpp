@@ -60,6 +60,10 @@ bool Vp9Open(Vp9Encoder& e, int width, int height, std::string& error) {
       {VP9E_SET_COLOR_SPACE, VPX_CS_BT_709},
       {VP9E_SET_COLOR_RANGE, VPX_CR_STUDIO_RANGE},
       {VP9E_SET_TARGET_LEVEL, 255},  // no level to keep to
+      // No loop filter on any frame (2): it only smooths the sharp edges of flat colours, and
+      // its pass over the whole frame took a tenth of a run's CPU time and a sixth of its wall
+      // time, for files 1.002-1.005 times the size.
+      {VP9E_SET_DISABLE_LOOPFILTER, 2},
       {VP9E_SET_ROW_MT, 1},
       {VP9E_SET_TUNE_CONTENT, VP9E_CONTENT_SCREEN},  // screen content: a quarter smaller at the same quality
   };

@@ -16,9 +16,9 @@
 //
 // Settings, for screen content of flat colours at the speed of the real-time mode: constant
 // quality (24) without a bit-rate target, the screen-content tuning, a key frame at least every
-// 600 frames, no frames held back, 4 threads sharing each frame by rows over 4 tile columns,
-// profile 0 (8-bit yuv420p) in the BT.709 colours of HD video, limited range. Timestamps in
-// milliseconds.
+// 600 frames, no frames held back, no loop filter, 4 threads sharing each frame by rows over 4
+// tile columns, profile 0 (8-bit yuv420p) in the BT.709 colours of HD video, limited range.
+// Timestamps in milliseconds.
 //
 // The changed macroblocks. A frame without a map, or with every macroblock marked, is coded
 // whole. Otherwise the macroblocks not marked are inactive: coded as skipped, with no motion,
