@@ -51,8 +51,8 @@ extern "C" {
 
 namespace {
 
-// Threads of the H.264 encoder (the VP9 encoder's: vp9_encoder.cpp): more bring little on pictures that barely change, and each costs
-// memory of its own.
+// Threads of the H.264 encoder (the VP9 encoder's: vp9_encoder.cpp): more bring little on
+// pictures that barely change, and each costs memory of its own.
 constexpr int kEncoderThreads = 4;
 
 // Recent changes kept, to bring a buffer up to date; one older than that is converted whole.
@@ -668,7 +668,7 @@ class FfmpegVideoStream : public VideoStream {
   AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;  // MP4
   bool webm_ = false;
-  Vp9Encoder vp9_;                   // WebM
+  Vp9Encoder vp9_;  // WebM
   AVPacket* packet_ = nullptr;
   // Converted pictures: the latest, waiting for its length, and the one before it, queued or
   // being encoded. The encoder copies each picture it is handed, so a third would only let the

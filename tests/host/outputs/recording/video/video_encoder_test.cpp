@@ -90,8 +90,8 @@ TEST(VideoEncoder, AFailureWhileEncodingComesBackToTheCaller) {
 // The luma plane of every frame of a video file, in order, from its key frame number `fromKey`
 // on (0: the first frame), as a player does after a seek; `keys`, if given, gets the number of
 // each key frame in the file.
-std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width, int& height, size_t fromKey = 0,
-                                             std::vector<size_t>* keys = nullptr) {
+std::vector<std::vector<uint8_t>> DecodeLuma(const std::string& path, int& width, int& height,
+                                             size_t fromKey = 0, std::vector<size_t>* keys = nullptr) {
   std::vector<std::vector<uint8_t>> frames;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return frames;
@@ -141,7 +141,8 @@ int WorstLumaError(const Picture& pic, const std::vector<uint8_t>& luma, int W) 
     for (int X = 2; X < W; X += 5) {
       const Rgb c = pic.palette[pic.indices[static_cast<size_t>(Y / 5) * 64 + X / 5]];
       const double y = 16.0 + 219.0 * (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255.0;
-      worst = std::max(worst, static_cast<int>(std::lround(std::fabs(luma[static_cast<size_t>(Y) * W + X] - y))));
+      worst =
+          std::max(worst, static_cast<int>(std::lround(std::fabs(luma[static_cast<size_t>(Y) * W + X] - y))));
     }
   }
   return worst;
