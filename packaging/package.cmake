@@ -3,7 +3,7 @@
 #
 # Its relations are computed from the libraries the binaries link, by dpkg-shlibdeps, per file:
 # the programs, the formula engine and the picture codecs make Depends; the window module's
-# libraries (SDL2 and what it brings) make Recommends, the video module's (FFmpeg) Suggests, so
+# libraries (SDL2 and what it brings) make Recommends, the video module's (FFmpeg, libvpx) Suggests, so
 # that a terminal-only install stays small (a run that needs a module whose libraries are missing
 # refuses in one line). CPack's own CPACK_DEBIAN_PACKAGE_SHLIBDEPS would put every file's
 # libraries in Depends, so the computation runs in package_relations.cmake, which CPack reads

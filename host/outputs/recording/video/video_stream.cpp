@@ -1,5 +1,7 @@
-// The video module: H.264 in MP4 or VP9 in WebM, through FFmpeg's libraries, behind the contract of
-// host/outputs/recording/video/video_module.h. Built as a shared module of its own
+// The video module: H.264 in MP4 or VP9 in WebM, behind the contract of
+// host/outputs/recording/video/video_module.h. FFmpeg's libraries write both containers and
+// encode the H.264; the VP9 encoder is driven directly (vp9_encoder.h), so that each frame tells
+// it which macroblocks changed. Built as a shared module of its own
 // (video_stream.so) so that only a run that records a video loads the codec libraries.
 //
 // Usage: see host/outputs/recording/video/video_module.h; the one entry point is
@@ -19,7 +21,8 @@
 // the mean of its four pixels' (rounded once, from the table's exact values). Each buffer the
 // encoder is handed keeps the picture it held last, so only what changed since then is
 // converted again: for a moving cursor, a few blocks of the picture. What changed comes with
-// each frame, span by span, from the host, which found it on the screen's own pixels.
+// each frame, span by span, from the host, which found it on the screen's own pixels. The same
+// changes, in macroblocks, go to the VP9 encoder with the frame.
 //
 // Encoder settings, for screen content of flat colours: a fixed number of threads and no frames
 // held back (each thread and each frame ahead is a whole picture in memory, on any number of
@@ -45,11 +48,12 @@ extern "C" {
 #include <vector>
 
 #include "host/outputs/recording/video/video_module.h"
+#include "host/outputs/recording/video/vp9_encoder.h"
 
 namespace {
 
-// Threads of the encoder: more bring little on pictures that barely change, and each costs
-// memory of its own.
+// Threads of the H.264 encoder (the VP9 encoder's: vp9_encoder.cpp): more bring little on
+// pictures that barely change, and each costs memory of its own.
 constexpr int kEncoderThreads = 4;
 
 // Recent changes kept, to bring a buffer up to date; one older than that is converted whole.
@@ -161,6 +165,7 @@ class FfmpegVideoStream : public VideoStream {
     for (Buffer& b : frames_) av_frame_free(&b.frame);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
+    Vp9Close(vp9_);
     if (format_) {
       if (format_->pb) {
         av_freep(&format_->pb->buffer);
@@ -175,9 +180,7 @@ class FfmpegVideoStream : public VideoStream {
     width_ = s.width;
     height_ = s.height;
     const bool mp4 = s.format == VideoFormat::Mp4;
-    const char* encoderName = mp4 ? "libx264" : "libvpx-vp9";
-    const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
-    if (!encoder) return Fail(error, std::string("this system's libavcodec has no ") + encoderName);
+    webm_ = !mp4;
     int ret = avformat_alloc_output_context2(&format_, nullptr, mp4 ? "mp4" : "webm", nullptr);
     if (ret < 0 || !format_) return Fail(error, "cannot set up the container: " + AvError(ret));
 
@@ -193,8 +196,53 @@ class FfmpegVideoStream : public VideoStream {
     format_->io_close2 = &CloseReading;
 
     stream_ = avformat_new_stream(format_, nullptr);
+    if (!stream_) return Fail(error, "out of memory");
+    if (webm_) {
+      if (!OpenVp9(error)) return false;
+    } else if (!OpenH264(error)) {
+      return false;
+    }
+    stream_->time_base = {1, 1000};
+    stream_->avg_frame_rate = {0, 1};  // variable
+    AVDictionary* options = nullptr;
+    if (mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    ret = avformat_write_header(format_, &options);
+    av_dict_free(&options);
+    if (ret < 0) return Fail(error, "cannot write the header: " + AvError(ret));
+
+    packet_ = av_packet_alloc();
+    if (!packet_) return Fail(error, "out of memory");
+    for (Buffer& b : frames_) {
+      b.frame = av_frame_alloc();
+      if (!b.frame || !GiveBuffer(b.frame)) return Fail(error, "out of memory");
+      free_.push_back(&b);
+    }
+    return StartEncoding(error);
+  }
+
+  // The VP9 encoder, driven directly (vp9_encoder.h); the stream carries its settings.
+  bool OpenVp9(std::string& error) {
+    if (!Vp9Open(vp9_, width_, height_, error)) return false;
+    AVCodecParameters* p = stream_->codecpar;
+    p->codec_type = AVMEDIA_TYPE_VIDEO;
+    p->codec_id = AV_CODEC_ID_VP9;
+    p->format = AV_PIX_FMT_YUV420P;
+    p->width = width_;
+    p->height = height_;
+    p->sample_aspect_ratio = {1, 1};
+    p->color_range = AVCOL_RANGE_MPEG;
+    p->color_space = AVCOL_SPC_BT709;
+    p->color_primaries = AVCOL_PRI_BT709;
+    p->color_trc = AVCOL_TRC_BT709;
+    return true;
+  }
+
+  // H.264 through libavcodec's x264 encoder.
+  bool OpenH264(std::string& error) {
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder) return Fail(error, "this system's libavcodec has no libx264");
     codec_ = avcodec_alloc_context3(encoder);
-    if (!stream_ || !codec_) return Fail(error, "out of memory");
+    if (!codec_) return Fail(error, "out of memory");
     codec_->width = width_;
     codec_->height = height_;
     codec_->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -211,71 +259,43 @@ class FfmpegVideoStream : public VideoStream {
     codec_->framerate = {60, 1};
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    if (mp4) {
-      av_dict_set(&options, "preset", "veryfast", 0);
-      av_dict_set(&options, "tune", "animation", 0);
-      av_dict_set(&options, "profile", "high", 0);
-      // A constant quantiser, with neither look-ahead nor scene-cut detection: both need x264's
-      // half-size copy of every frame and its motion search over the whole of it, which on
-      // these pictures was a third of the encoding time whatever had changed. Constant quality
-      // (crf) and the macroblock tree need that copy; at this quantiser the file is the size
-      // it was with them (0.94 to 1.08 times) and the pictures within a dB or so of it.
-      av_dict_set(&options, "qp", "20", 0);
-      // Frames in the order shown, so every frame's stored duration is its own and the file
-      // needs no edit list: the length is exact in every player.
-      codec_->max_b_frames = 0;
-      // The threads share each frame (slices) rather than each taking a frame of its own:
-      // memory stays a few pictures whatever the cores. What moves on this screen moves by
-      // whole pixels, so the motion search stays at whole pixels (no half- and quarter-pixel
-      // planes to make, keep and search: a fifth of the time and of the memory, for up to a
-      // fifth more bytes); the diamond search finds what there is to find in flat colours. The
-      // smallest partitions (4 x 4) and the trellis on each macroblock's final coefficients take
-      // those bytes back around thin lines and small glyphs. No deblocking filter, which only
-      // smooths the sharp edges of flat colours, and no weighted prediction, which looks for
-      // fades this screen never has. A scene that changes the whole screen is a P frame of
-      // intra blocks: a key frame comes every gop_size frames.
-      av_dict_set(&options, "x264-params",
-                  "sliced-threads=1:rc-lookahead=0:no-mbtree=1:scenecut=0:me=dia:subme=0:partitions=all:"
-                  "trellis=1:no-deblock=1:weightp=0",
-                  0);
-      // Level 4.1, which hardware players take, for the sizes it holds (the recordings at scale
-      // 1). Its frame rate limit there is 40 a second; the recorder's 60 come only in short
-      // bursts of a changing screen, at about 5 a second over a run.
-      const int macroblocks = ((width_ + 15) / 16) * ((height_ + 15) / 16);
-      if (macroblocks <= 8192) av_dict_set(&options, "level", "4.1", 0);
-    } else {
-      // Constant quality, at the speed of the real-time mode: these pictures are flat colours.
-      av_dict_set(&options, "deadline", "realtime", 0);
-      av_dict_set(&options, "cpu-used", "8", 0);
-      av_dict_set(&options, "row-mt", "1", 0);
-      av_dict_set(&options, "tile-columns", "2", 0);
-      av_dict_set(&options, "crf", "24", 0);
-      av_dict_set(&options, "b", "0", 0);
-      // Screen content: a quarter smaller at the same quality. No frames held back for
-      // look-ahead, which the real-time mode does not use.
-      av_dict_set(&options, "tune-content", "screen", 0);
-      av_dict_set(&options, "lag-in-frames", "0", 0);
-    }
-    ret = avcodec_open2(codec_, encoder, &options);
+    av_dict_set(&options, "preset", "veryfast", 0);
+    av_dict_set(&options, "tune", "animation", 0);
+    av_dict_set(&options, "profile", "high", 0);
+    // A constant quantiser, with neither look-ahead nor scene-cut detection: both need x264's
+    // half-size copy of every frame and its motion search over the whole of it, which on
+    // these pictures was a third of the encoding time whatever had changed. Constant quality
+    // (crf) and the macroblock tree need that copy; at this quantiser the file is the size
+    // it was with them (0.94 to 1.08 times) and the pictures within a dB or so of it.
+    av_dict_set(&options, "qp", "20", 0);
+    // Frames in the order shown, so every frame's stored duration is its own and the file
+    // needs no edit list: the length is exact in every player.
+    codec_->max_b_frames = 0;
+    // The threads share each frame (slices) rather than each taking a frame of its own:
+    // memory stays a few pictures whatever the cores. What moves on this screen moves by
+    // whole pixels, so the motion search stays at whole pixels (no half- and quarter-pixel
+    // planes to make, keep and search: a fifth of the time and of the memory, for up to a
+    // fifth more bytes); the diamond search finds what there is to find in flat colours. The
+    // smallest partitions (4 x 4) and the trellis on each macroblock's final coefficients take
+    // those bytes back around thin lines and small glyphs. No deblocking filter, which only
+    // smooths the sharp edges of flat colours, and no weighted prediction, which looks for
+    // fades this screen never has. A scene that changes the whole screen is a P frame of
+    // intra blocks: a key frame comes every gop_size frames.
+    av_dict_set(&options, "x264-params",
+                "sliced-threads=1:rc-lookahead=0:no-mbtree=1:scenecut=0:me=dia:subme=0:partitions=all:"
+                "trellis=1:no-deblock=1:weightp=0",
+                0);
+    // Level 4.1, which hardware players take, for the sizes it holds (the recordings at scale
+    // 1). Its frame rate limit there is 40 a second; the recorder's 60 come only in short
+    // bursts of a changing screen, at about 5 a second over a run.
+    const int macroblocks = ((width_ + 15) / 16) * ((height_ + 15) / 16);
+    if (macroblocks <= 8192) av_dict_set(&options, "level", "4.1", 0);
+    const int ret = avcodec_open2(codec_, encoder, &options);
     av_dict_free(&options);
-    if (ret < 0) return Fail(error, std::string("cannot start ") + encoderName + ": " + AvError(ret));
-    ret = avcodec_parameters_from_context(stream_->codecpar, codec_);
-    if (ret < 0) return Fail(error, "cannot describe the stream: " + AvError(ret));
-    stream_->time_base = {1, 1000};
-    stream_->avg_frame_rate = {0, 1};  // variable
-    if (mp4) av_dict_set(&options, "movflags", "+faststart", 0);
-    ret = avformat_write_header(format_, &options);
-    av_dict_free(&options);
-    if (ret < 0) return Fail(error, "cannot write the header: " + AvError(ret));
-
-    packet_ = av_packet_alloc();
-    if (!packet_) return Fail(error, "out of memory");
-    for (Buffer& b : frames_) {
-      b.frame = av_frame_alloc();
-      if (!b.frame || !GiveBuffer(b.frame)) return Fail(error, "out of memory");
-      free_.push_back(&b);
-    }
-    return StartEncoding(error);
+    if (ret < 0) return Fail(error, "cannot start libx264: " + AvError(ret));
+    const int described = avcodec_parameters_from_context(stream_->codecpar, codec_);
+    if (described < 0) return Fail(error, "cannot describe the stream: " + AvError(described));
+    return true;
   }
 
   // The frame before this one, whose length is now known, goes to the encoding thread; this
@@ -320,6 +340,7 @@ class FfmpegVideoStream : public VideoStream {
     }
     StaleSince(buffer->version);
     Convert(in.indices, buffer->frame);
+    if (webm_) MarkChanged(buffer->map);
     buffer->version = version_;
     frame_ = buffer;
     pendingMs_ = ms;
@@ -369,6 +390,17 @@ class FfmpegVideoStream : public VideoStream {
     for (const Change& c : changes_) {
       if (c.version <= version) continue;
       for (size_t row = 0; row < stale_.size(); ++row) stale_[row].Include(c.rows[row]);
+    }
+  }
+
+  // What the latest version changed, for the VP9 encoder to code the rest as the frame before.
+  void MarkChanged(Vp9ChangeMap& map) const {
+    Vp9ClearMap(vp9_, map);
+    const std::vector<Span>& rows = changes_.back().rows;
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const Span& s = rows[row];
+      const int y = 2 * static_cast<int>(row);
+      Vp9MarkChanged(map, s.x0, y, s.x1, y + 2);
     }
   }
 
@@ -432,10 +464,14 @@ class FfmpegVideoStream : public VideoStream {
     frame_ = nullptr;
     StopEncoding();
     if (failed_) return Fail(error, encodingError_);
-    int ret = avcodec_send_frame(codec_, nullptr);
-    if (ret < 0) return Fail(error, "cannot finish the encoding: " + AvError(ret));
-    if (!Drain(error)) return false;
-    ret = av_write_trailer(format_);
+    if (webm_) {
+      if (!Vp9Encode(vp9_, nullptr, nullptr, 0, error) || !WriteVp9Packets(error)) return false;
+    } else {
+      const int ret = avcodec_send_frame(codec_, nullptr);
+      if (ret < 0) return Fail(error, "cannot finish the encoding: " + AvError(ret));
+      if (!Drain(error)) return false;
+    }
+    const int ret = av_write_trailer(format_);
     if (ret < 0) return Fail(error, "cannot finish the file: " + AvError(ret));
     avio_flush(format_->pb);
     if (!sink->Write(file_.data.data(), file_.data.size())) return Fail(error, "the output refused the data");
@@ -466,12 +502,40 @@ class FfmpegVideoStream : public VideoStream {
   }
 
   // A frame, shown from `ms` for `durationMs`.
-  bool Send(AVFrame* frame, int64_t ms, int64_t durationMs, std::string& error) {
+  bool Send(AVFrame* frame, const Vp9ChangeMap* map, int64_t ms, int64_t durationMs, std::string& error) {
     frame->pts = ms;
     durations_[ms] = durationMs;
+    if (webm_) {
+      Vp9Image image;
+      for (int p = 0; p < 3; ++p) {
+        image.planes[p] = frame->data[p];
+        image.strides[p] = frame->linesize[p];
+      }
+      return Vp9Encode(vp9_, &image, map, ms, error) && WriteVp9Packets(error);
+    }
     const int ret = avcodec_send_frame(codec_, frame);
     if (ret < 0) return Fail(error, "cannot encode a frame: " + AvError(ret));
     return Drain(error);
+  }
+
+  // The VP9 encoder's packets into the file, each with its frame's duration.
+  bool WriteVp9Packets(std::string& error) {
+    Vp9Packet p;
+    while (Vp9NextPacket(vp9_, p)) {
+      int ret = av_new_packet(packet_, static_cast<int>(p.size));
+      if (ret < 0) return Fail(error, "out of memory");
+      std::memcpy(packet_->data, p.data, p.size);
+      packet_->pts = packet_->dts = p.ms;
+      if (p.key) packet_->flags |= AV_PKT_FLAG_KEY;
+      if (auto it = durations_.find(p.ms); it != durations_.end()) {
+        packet_->duration = it->second;
+        durations_.erase(it);
+      }
+      packet_->stream_index = stream_->index;
+      ret = av_interleaved_write_frame(format_, packet_);
+      if (ret < 0) return Fail(error, "cannot write a frame: " + AvError(ret));
+    }
+    return true;
   }
 
   bool Drain(std::string& error) {
@@ -528,6 +592,7 @@ class FfmpegVideoStream : public VideoStream {
   struct Buffer {
     AVFrame* frame = nullptr;
     int64_t version = -1;
+    Vp9ChangeMap map;  // WebM: what the picture changed from the one before
   };
 
   struct Change {
@@ -583,7 +648,7 @@ class FfmpegVideoStream : public VideoStream {
       std::string error;
       bool ok = false;
       try {
-        ok = !failed_ && Send(job.buffer->frame, job.ms, job.durationMs, error);
+        ok = !failed_ && Send(job.buffer->frame, &job.buffer->map, job.ms, job.durationMs, error);
       } catch (...) {
         error = "out of memory";
       }
@@ -606,7 +671,9 @@ class FfmpegVideoStream : public VideoStream {
   MemoryFile file_;
   AVFormatContext* format_ = nullptr;
   AVStream* stream_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
+  AVCodecContext* codec_ = nullptr;  // MP4
+  bool webm_ = false;
+  Vp9Encoder vp9_;  // WebM
   AVPacket* packet_ = nullptr;
   // Converted pictures: the latest, waiting for its length, and the one before it, queued or
   // being encoded. The encoder copies each picture it is handed, so a third would only let the

@@ -91,9 +91,11 @@ TEST(VideoEncoder, AFailureWhileEncodingComesBackToTheCaller) {
 }
 
 // The planes (luma, then the two of chroma at half the size) of every frame of a video file, in
-// order.
+// order, from its key frame number `fromKey` on (0: the first frame), as a player does after a
+// seek; `keys`, if given, gets the number of each key frame in the file.
 using Planes = std::array<std::vector<uint8_t>, 3>;
-std::vector<Planes> DecodePlanes(const std::string& path, int& width, int& height) {
+std::vector<Planes> DecodePlanes(const std::string& path, int& width, int& height, size_t fromKey = 0,
+                                 std::vector<size_t>* keys = nullptr) {
   std::vector<Planes> frames;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return frames;
@@ -119,8 +121,13 @@ std::vector<Planes> DecodePlanes(const std::string& path, int& width, int& heigh
       frames.push_back(std::move(planes));
     }
   };
-  while (av_read_frame(format, packet) >= 0) {
-    avcodec_send_packet(codec, packet);
+  size_t keysSeen = 0;
+  for (size_t n = 0; av_read_frame(format, packet) >= 0; ++n) {
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      if (keys) keys->push_back(n);
+      ++keysSeen;
+    }
+    if (keysSeen > fromKey) avcodec_send_packet(codec, packet);
     av_packet_unref(packet);
     take();
   }
@@ -145,6 +152,30 @@ std::vector<int> Middles(int n, int N) {
   std::vector<int> middles(static_cast<size_t>(n));
   for (size_t x = 0; x < middles.size(); ++x) middles[x] = (first[x] + last[x]) / 2;
   return middles;
+}
+
+// How far a decoded frame of W x H is from a picture of Screen's size, at the middle of each
+// screen pixel's block: Y, Cb and Cr in BT.709's limited range, the chroma of the 2 x 2 block
+// around the middle pixel, which lies within the screen pixel's block.
+int WorstError(const Picture& pic, const Planes& frame, int W, int H) {
+  const std::vector<int> cols = Middles(64, W), rows = Middles(48, H);
+  int worst = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const int X = cols[static_cast<size_t>(x)], Y = rows[static_cast<size_t>(y)];
+      const Rgb c = pic.palette[pic.indices[static_cast<size_t>(y) * 64 + x]];
+      const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+      const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      const double expected[3] = {16.0 + 219.0 * luma, 128.0 + 224.0 * (b - luma) / 1.8556,
+                                  128.0 + 224.0 * (r - luma) / 1.5748};
+      const size_t at[3] = {static_cast<size_t>(Y) * W + X, static_cast<size_t>(Y / 2) * (W / 2) + X / 2,
+                            static_cast<size_t>(Y / 2) * (W / 2) + X / 2};
+      for (int p = 0; p < 3; ++p) {
+        worst = std::max(worst, static_cast<int>(std::lround(std::fabs(frame[p][at[p]] - expected[p]))));
+      }
+    }
+  }
+  return worst;
 }
 
 // Only the changed part of each frame is converted, row by row, into buffers that still hold
@@ -202,31 +233,51 @@ TEST(VideoEncoder, EveryFrameDecodesToItsOwnPictureThoughOnlyChangesAreConverted
       ASSERT_EQ(frames.size(), pictures.size());
       ASSERT_EQ(W, size[0]);
       ASSERT_EQ(H, size[1]);
-      const std::vector<int> cols = Middles(64, W), rows = Middles(48, H);
       for (size_t k = 0; k < frames.size(); ++k) {
-        const Picture& pic = pictures[k];
-        int worst = 0;
-        for (int y = 0; y < 48; ++y) {  // the middle of each block of a screen pixel
-          for (int x = 0; x < 64; ++x) {
-            const int X = cols[static_cast<size_t>(x)], Y = rows[static_cast<size_t>(y)];
-            const Rgb c = pic.palette[pic.indices[static_cast<size_t>(y) * 64 + x]];
-            // Y, Cb and Cr in BT.709's limited range; the chroma of the 2 x 2 block around the middle
-            // pixel, which lies within the screen pixel's block.
-            const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
-            const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-            const double expected[3] = {16.0 + 219.0 * luma, 128.0 + 224.0 * (b - luma) / 1.8556,
-                                        128.0 + 224.0 * (r - luma) / 1.5748};
-            const size_t at[3] = {static_cast<size_t>(Y) * W + X, static_cast<size_t>(Y / 2) * (W / 2) + X / 2,
-                                  static_cast<size_t>(Y / 2) * (W / 2) + X / 2};
-            for (int p = 0; p < 3; ++p) {
-              worst = std::max(worst, static_cast<int>(std::lround(std::fabs(frames[k][p][at[p]] - expected[p]))));
-            }
-          }
-        }
-        EXPECT_LE(worst, 12) << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " " << W << "x" << H
-                             << " frame " << k;
+        EXPECT_LE(WorstError(pictures[k], frames[k], W, H), 12)
+            << (format == VideoFormat::Mp4 ? "MP4" : "WebM") << " " << W << "x" << H << " frame " << k;
       }
     }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The WebM's frames tell the encoder which macroblocks changed, and the rest is coded as a copy
+// of the frame before. A key frame cannot copy anything: it is where a player starts after a
+// seek, so it must be the whole picture even when only a small box changed. Key frames come
+// every 600 frames (and only then, on a screen that barely changes); played from the second one
+// alone, every frame is still its own picture.
+TEST(VideoEncoder, AWebMKeyFrameAmidSmallChangesIsAWholePicture) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("video-keys-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<Picture> pictures;
+  for (int k = 0; k < 640; ++k) {
+    Picture p = Screen(1);
+    const int x0 = 2 + k % 53, y0 = 2 + (k / 53) % 37;  // a 6 x 6 box wandering over the screen
+    for (int y = y0; y < y0 + 6; ++y) {
+      for (int x = x0; x < x0 + 6; ++x) p.indices[static_cast<size_t>(y) * 64 + x] = 2 + k % 2;
+    }
+    pictures.push_back(std::move(p));
+  }
+  MemorySink sink;
+  std::string error;
+  std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(VideoFormat::WebM, &sink, 320, 240, error);
+  ASSERT_NE(video, nullptr) << error;
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    const int64_t start = static_cast<int64_t>(k) * 20000;
+    ASSERT_TRUE(video->Add(ScheduledFrame{pictures[k], start, start + 20000}, error)) << error;
+  }
+  ASSERT_TRUE(video->Finish(error)) << error;
+  const std::string path = (dir / "v.webm").string();
+  std::ofstream(path, std::ios::binary) << sink.bytes;
+  int W = 0, H = 0;
+  std::vector<size_t> keys;
+  const std::vector<Planes> frames = DecodePlanes(path, W, H, 1, &keys);
+  EXPECT_EQ(keys, (std::vector<size_t>{0, 600}));
+  ASSERT_EQ(frames.size(), pictures.size() - 600);
+  for (size_t k = 0; k < frames.size(); ++k) {
+    EXPECT_LE(WorstError(pictures[600 + k], frames[k], W, H), 12) << "frame " << 600 + k;
   }
   std::filesystem::remove_all(dir);
 }
