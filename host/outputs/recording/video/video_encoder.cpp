@@ -34,7 +34,6 @@ class VideoEncoder : public FrameEncoder {
     }
     std::fill(spans_.begin(), spans_.end(), VideoSpan{});
     const size_t mask = pic.palette.size() - 1;  // 2, 4 or 16 colours
-    int left = width_, right = 0, top = height_, bottom = 0;
     for (int y = 0; y < pic.height; ++y) {
       const uint8_t* src = &pic.indices[static_cast<size_t>(y) * pic.width];
       int x0 = 0, x1 = pic.width;
@@ -51,16 +50,11 @@ class VideoEncoder : public FrameEncoder {
         if (r > Y) std::copy(first + X, first + X + n, &canvas_[static_cast<size_t>(r) * width_] + X);
         spans_[static_cast<size_t>(r)] = VideoSpan{X, X + n};
       }
-      left = std::min(left, X);
-      right = std::max(right, X + n);
-      top = std::min(top, Y);
-      bottom = std::max(bottom, Y + m);
     }
-    const VideoRect drawn = left < right ? VideoRect{left, top, right - left, bottom - top} : VideoRect{};
     for (size_t k = 0; k < pic.palette.size(); ++k) palette_[k] = PackRgb(pic.palette[k]);
     last_ = pic;
     end_ = frame.end;
-    const VideoFrame video{canvas_.data(), palette_, static_cast<int>(pic.palette.size()), drawn, spans_.data(),
+    const VideoFrame video{canvas_.data(), palette_, static_cast<int>(pic.palette.size()), spans_.data(),
                            frame.start};
     return stream_->Add(video, error);
   }

@@ -6,7 +6,7 @@
 //   const VideoModule* module = OpenModuleTable<VideoModule>(kVideoModule, error);
 //   VideoStreamSettings s{VideoFormat::Mp4, 1440, 1080};
 //   std::unique_ptr<VideoStream> video(module->open(&s, &error));
-//   VideoFrame f{indices, palette, paletteSize, changed, rows, startUs};
+//   VideoFrame f{indices, palette, paletteSize, rows, startUs};
 //   video->Add(f, error);  ...  video->Finish(endUs, &sink, error);
 //
 // The table and the stream, one line each:
@@ -27,10 +27,10 @@
 // Frames are whole pictures of width x height palette indices, row by row, with their palette
 // (0x00RRGGBB), each shown from its start (microseconds from 0, rising) until the next one's, the
 // last until Finish's end. Each frame names, in each row, the span outside which the row's
-// indices are those of the frame before (the whole row in the first frame), and the rectangle
-// around all of them: the stream converts only what changed, and need not compare the pictures
-// again at the video's size, as the host already knows from the screen's own, far smaller,
-// pixels what changed. A screen of flat colours mostly changes in a few small parts. The stream
+// indices are those of the frame before (the whole row in the first frame): the stream converts
+// only what changed, and need not compare the pictures again at the video's size, as the host
+// already knows from the screen's own, far smaller, pixels what changed. A screen of flat
+// colours mostly changes in a few small parts. The stream
 // keeps the encoded file in memory and writes it into the sink only when it is complete (the MP4
 // index goes before the pictures, so that playback starts at once). Errors are one line without
 // the file's name. Both sides are built together: the version number only guards against a
@@ -56,14 +56,6 @@ struct VideoStreamSettings {
   int height = 0;  // even
 };
 
-// A rectangle of the picture, in its pixels.
-struct VideoRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-};
-
 // The pixels [x0, x1) of a row of the picture; none when x1 <= x0.
 struct VideoSpan {
   int x0 = 0;
@@ -74,7 +66,6 @@ struct VideoFrame {
   const uint8_t* indices = nullptr;   // width x height
   const uint32_t* palette = nullptr;  // every index of the picture is below paletteSize
   int paletteSize = 0;                // 1 to 256
-  VideoRect changed;                  // around every row's span; empty when no pixel changed
   const VideoSpan* rows = nullptr;    // height spans, one a row: what changed in it
   int64_t start = 0;
 };
