@@ -69,6 +69,9 @@ Presenter* ChoosePresenter(const ProgramInfo& info, const Settings& settings, Te
   std::string windowWhy;
   if (settings.terminal == TerminalChoice::Auto) {
     if (windowPresenter.Available(windowWhy) && windowPresenter.Open(ps, windowWhy)) return &windowPresenter;
+    // The display went away while the window was opening (the window has said so), or a signal
+    // came: the run is ending, headless, with its outputs finished.
+    if (StopRequested()) return nullptr;
   }
   std::string terminalWhy;
   if (terminal.Available(terminalWhy)) {

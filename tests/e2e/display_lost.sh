@@ -2,6 +2,10 @@
 # its outputs and ends with 129 and one line, within moments, never spinning or dying with the
 # outputs lost. Several times, since the loss can land in any of the window's calls.
 source "$E2E_TOOLS/lib.bash"
+# The window's call in progress when its display dies is left at once, inside the window and X
+# libraries (they must not go on with a dead connection), so what that call had allocated is never
+# given back: in the sanitizer build these runs are not checked for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 0; }
 
 for round in 1 2 3 4 5; do
@@ -27,11 +31,6 @@ for round in 1 2 3 4 5; do
   wait "$pid"
   code=$?
   expect_eq "$code" 129 "round $round: exit code"
-  expect_eq "$(wc -l <"$dir/stderr")" 1 "round $round: lines on standard error ($(cat "$dir/stderr"))"
-  grep -q "went away" "$dir/stderr" || fail "round $round: the line does not say the display went away: $(cat "$dir/stderr")"
-  check_trace_shape "$dir/trace.jsonl" 129
-  t=$(timeline_of "$dir/trace.jsonl")
-  "$GIF_CHECK" "$dir/run.gif" --timeline "$t" >/dev/null || fail "round $round: the recording is not whole"
-  ls "$dir" | holds partial && fail "round $round: a temporary file was left"
+  check_display_loss_outputs "$dir" 129 lost "round $round"
 done
 finish

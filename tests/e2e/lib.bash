@@ -319,3 +319,23 @@ long_pauses() {
   grep -o '"op": "Pause", "args": \[[0-9]*\]' "$1" | grep -o '[0-9]*\]$' | tr -d ']' |
     awk -v min="$2" '$1 >= min { n++ } END { print n + 0 }'
 }
+
+# The outputs of a run in $1 (stderr, trace.jsonl, run.gif) whose display went away, or could
+# never be reached ($3: "lost" or "unreached"), that ended with code $2: one line saying which,
+# the trace whole and ending with the code, the recording whole (none at all when the run ended
+# before anything was shown, at 0 ms), and no temporary file left.
+check_display_loss_outputs() {
+  local dir="$1" code="$2" how="$3" what="$4" t
+  expect_eq "$(wc -l <"$dir/stderr")" 1 "$what: lines on standard error ($(cat "$dir/stderr"))"
+  if [[ $how == lost ]]; then
+    grep -q "went away" "$dir/stderr" || fail "$what: the line does not say the display went away: $(cat "$dir/stderr")"
+  else
+    grep -q "no window could be opened" "$dir/stderr" || fail "$what: the line does not say no window opened: $(cat "$dir/stderr")"
+  fi
+  check_trace_shape "$dir/trace.jsonl" "$code"
+  t=$(timeline_of "$dir/trace.jsonl")
+  if [[ $t != 0 || -e $dir/run.gif ]]; then
+    "$GIF_CHECK" "$dir/run.gif" --timeline "$t" >/dev/null || fail "$what: the recording is not whole"
+  fi
+  ls "$dir" | holds partial && fail "$what: a temporary file was left"
+}

@@ -1,10 +1,12 @@
 // The window module's one entry point, and its boundary: the host has a C++ run-time of its own,
 // which cannot catch what this module's throws, so every call of the presenter is made here
 // inside a catch-all; memory running out is told to the host (WindowModuleHost::ranOutOfMemory),
-// which raises it again on its own side.
+// which raises it again on its own side. A display connection that dies inside a call leaves
+// the call here too (display_loss.h): the host gets its answer, and the stop the loss asked for.
 #include <memory>
 #include <new>
 
+#include "host/presenters/window/display_loss.h"
 #include "host/presenters/window/window_module.h"
 #include "host/presenters/window/window_presenter.h"
 
@@ -13,14 +15,20 @@ namespace {
 class GuardedWindow : public Presenter {
  public:
   explicit GuardedWindow(const WindowModuleHost& host) : host_(host), window_(host) {}
+  ~GuardedWindow() override {
+    Guard([&] { window_.Close(); });
+  }
   bool Available(std::string& why) const override { return window_.Available(why); }
   bool Open(const PresenterSettings& settings, std::string& why) override {
+    bool opened = false;
     try {
-      return window_.Open(settings, why);
+      if (WithDisplayWatched([&] { opened = window_.Open(settings, why); })) return opened;
+      why = WindowClosedFromOutside() ? "its connection was closed" : "the display went away";
+      Guard([&] { window_.Close(); });
     } catch (...) {
       host_.ranOutOfMemory();
-      return false;
     }
+    return false;
   }
   void Show(const Picture& picture, const Overlay& overlay) override {
     Guard([&] { window_.Show(picture, overlay); });
@@ -42,7 +50,7 @@ class GuardedWindow : public Presenter {
   template <typename Call>
   void Guard(Call call) {
     try {
-      call();
+      WithDisplayWatched(call);
     } catch (...) {
       host_.ranOutOfMemory();
     }

@@ -79,13 +79,13 @@ bool StartVideo(std::string& why) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  WatchDisplayErrors();
+  WatchDisplayErrors(&OnDisplayLost);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     // SDL says which of its drivers failed ("x11 not available"); a person knows the display.
+    SDL_Quit();
     const std::string display = DisplayName();
     why = display.empty() ? std::string("cannot open the display: ") + SDL_GetError()
                           : "cannot open display " + display;
-    SDL_Quit();
     return false;
   }
   return true;
@@ -117,22 +117,26 @@ void TextInput(const char* text, std::vector<InputEvent>& input) {
 // Where and how large the window first opens: the size that fits the desktop (or the one
 // --window-scale asks for), centred; fullscreen, also the whole screen by its own size and place.
 WindowPresenter::FirstPlace WindowPresenter::FirstWindowPlace(const PresenterSettings& settings, PictureSize base) {
+  // SDL is asked first: the size's note is a string, which must not live across SDL's calls.
   SDL_Rect usable;
   WindowSize desktop{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
-  const WindowSizeChoice first = ChooseWindowSize(base, settings.windowScale, desktop);
-  if (!first.note.empty()) std::fprintf(stderr, "%s: %s\n", settings.program, first.note.c_str());
+  SDL_Rect screen;
+  const bool haveScreen = settings.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0;
   FirstPlace place;
-  place.w = place.windowedW = first.size.w;
-  place.h = place.windowedH = first.size.h;
+  {
+    const WindowSizeChoice first = ChooseWindowSize(base, settings.windowScale, desktop);
+    if (!first.note.empty()) std::fprintf(stderr, "%s: %s\n", settings.program, first.note.c_str());
+    place.w = place.windowedW = first.size.w;
+    place.h = place.windowedH = first.size.h;
+  }
   place.x = place.y = SDL_WINDOWPOS_CENTERED;
   place.flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  SDL_Rect screen;
   if (settings.fullscreen) {
     place.flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Without a window manager nobody acts on the fullscreen request (a kiosk started with
     // xinit): the window covers the screen by its own size and place as well.
-    if (SDL_GetDisplayBounds(0, &screen) == 0) {
+    if (haveScreen) {
       place.x = screen.x;
       place.y = screen.y;
       place.w = screen.w;
@@ -151,6 +155,7 @@ bool WindowPresenter::Available(std::string&) const { return true; }
 
 bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) {
   settings_ = settings;
+  lostHost = &host_;
   if (!StartVideo(why)) return false;
   sdlStarted_ = true;
 
@@ -165,8 +170,7 @@ bool WindowPresenter::Open(const PresenterSettings& settings, std::string& why) 
     Close();
     return false;
   }
-  lostHost = &host_;
-  WatchDisplayConnection(window_, &OnDisplayLost);
+  WatchDisplayConnection(window_);
   SDL_SetWindowMinimumSize(window_, base.w / 2, base.h / 2);
   SDL_StartTextInput();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -200,7 +204,8 @@ void WindowPresenter::CloseNow() {
   if (DisplayLost()) {
     // Nothing may go through the dead connection (SDL would wait on it for ever). A connection
     // another client killed while the display lives is a window closed, which needs no line.
-    if ((window_ || sdlStarted_) && !WindowClosedFromOutside()) {
+    if (!lossTold_ && !WindowClosedFromOutside()) {
+      lossTold_ = true;
       const std::string display = DisplayName();
       std::fprintf(stderr, "%s: the display%s%s went away; the run ended there\n", settings_.program,
                    display.empty() ? "" : " ", display.c_str());
@@ -314,7 +319,8 @@ void WindowPresenter::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
-SDL_Texture* WindowPresenter::OverlayTexture(SDL_Texture*& texture, const OverlayImage& img) {
+SDL_Texture* WindowPresenter::OverlayTexture(SDL_Texture*& texture) {
+  const OverlayImage& img = overlayImage_;
   if (texture) SDL_DestroyTexture(texture);
   texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (texture) {
@@ -367,7 +373,8 @@ void WindowPresenter::DrawOsd(int bottom) {
   const double factor = OverlayTextScale(box_.h);
   const int scale = WholeScale(factor);
   if (!osdTexture_ || osdShown_ != overlay_.osd || osdScale_ != scale) {
-    OverlayTexture(osdTexture_, RenderTextLine(overlay_.osd, scale));
+    overlayImage_ = RenderTextLine(overlay_.osd, scale);
+    OverlayTexture(osdTexture_);
     osdShown_ = overlay_.osd;
     osdScale_ = scale;
   }
@@ -393,7 +400,8 @@ void WindowPresenter::DrawHelp() {
   const double factor = OverlayTextScale(box_.h) * 1.1;
   const int scale = WholeScale(factor);
   if (!helpTexture_ || helpShown_ != overlay_.help || helpScale_ != scale) {
-    OverlayTexture(helpTexture_, RenderHelpPanel(overlay_.help, scale));
+    overlayImage_ = RenderHelpPanel(overlay_.help, scale);
+    OverlayTexture(helpTexture_);
     helpShown_ = overlay_.help;
     helpScale_ = scale;
   }

@@ -15,15 +15,18 @@
 // the emulated screen.
 //
 // A display that goes away (the X server ends, a forwarded connection drops) ends the run with
-// exit code 129, as a terminal that hangs up does: the X library's own handler would exit at once
-// (the outputs lost) or leave SDL looping on the dead connection, so ours only asks for the stop,
-// and nothing is torn down through the dead connection; one line says what happened.
+// exit code 129, as a terminal that hangs up does, whenever it happens, the window's opening
+// included: the X library's own handler would exit at once (the outputs lost), and SDL, let go on,
+// would loop on the dead connection or crash, so ours asks for the stop and leaves the call in
+// progress (display_loss.h); nothing is torn down through the dead connection, and one line says
+// what happened.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/picture/overlay_text.h"
 #include "host/picture/picture_scaling.h"
 #include "host/presenters/presenter.h"
 #include "host/presenters/window/window_module.h"
@@ -69,7 +72,9 @@ class WindowPresenter : public Presenter {
   void WindowChanged(const SDL_WindowEvent& window, std::vector<InputEvent>& input);
   void PointerAt(int wx, int wy, double& x, double& y) const;
   // Makes texture anew from an overlay image (blended, smoothed when drawn between whole scales).
-  SDL_Texture* OverlayTexture(SDL_Texture*& texture, const struct OverlayImage& image);
+  // The image is overlayImage_, a member: no local that needs destroying lives across SDL's calls
+  // (display_loss.h).
+  SDL_Texture* OverlayTexture(SDL_Texture*& texture);
   void DrawProgress(int barTop, int barH);
   void DrawOsd(int bottom);
   void DrawHelp();
@@ -82,8 +87,9 @@ class WindowPresenter : public Presenter {
   SDL_Texture* helpTexture_ = nullptr;
   SDL_Texture* osdTexture_ = nullptr;
   bool sdlStarted_ = false;
-  bool closeReported_ = false;
-  bool closing_ = false;  // a close from outside was handed to the player
+  bool closeReported_ = false;  // a close from outside was handed to the player
+  bool closing_ = false;
+  bool lossTold_ = false;  // the line saying the display went away was written
   bool fullscreen_ = false;
   int windowedW_ = 0;  // the size to go back to when fullscreen ends
   int windowedH_ = 0;
@@ -103,6 +109,7 @@ class WindowPresenter : public Presenter {
   int helpScale_ = 0;  // the font scale helpTexture_ was made at
   std::string osdShown_;
   int osdScale_ = 0;
+  OverlayImage overlayImage_;  // the overlay being made into a texture
   RgbImage source_;
   RgbImage scaled_;
   SharpScaler scaler_;
