@@ -25,15 +25,20 @@ stop_run() {  # how expected-code [more options]
   local how=$1 expected=$2
   local dir="$work/$how${3:+-${3#--}}"
   mkdir -p "$dir"
-  local start; start=$(date +%s%N)
   "$LINTARSHOW" --record "$dir/run.gif" --trace "$dir/trace.jsonl" --snapshots "$dir/snaps" --window-scale 1 \
     "${@:3}" >/dev/null 2>"$dir/stderr" &
   local pid=$!
   case $how in
     close) "$WINDOW_CHECK" --title lintarshow --close-after 1500 --timeout 30 || fail "could not close the window" ;;
     destroy | windowclose | windowkill) from_outside "$how" ;;
-    *) sleep 1.5; kill -s "$how" $pid ;;
+    *)
+      # 1.5 s after the window is up: on a busy machine the start alone can take a second.
+      "$WINDOW_CHECK" --title lintarshow --wait-after 1500 --timeout 30 || fail "$how: no window appeared"
+      kill -s "$how" $pid
+      ;;
   esac
+  # Timed from the stop: the start's own time is no part of it.
+  local start; start=$(date +%s%N)
   wait $pid
   local code=$?
   local took=$((($(date +%s%N) - start) / 1000000))
@@ -69,7 +74,7 @@ dir="$work/video"
 mkdir -p "$dir"
 "$LINTARSHOW" --record "$dir/run.mp4" --trace "$dir/trace.jsonl" --window-scale 1 >/dev/null 2>"$dir/stderr" &
 pid=$!
-sleep 2
+"$WINDOW_CHECK" --title lintarshow --wait-after 2000 --timeout 30 || fail "video: no window appeared"
 start=$(date +%s%N)
 kill -s INT $pid
 wait $pid

@@ -6,6 +6,7 @@
 //                [--resize WxH] [--timeout S]
 //   window_check --title PREFIX --close-after MS      (asks the window to close, then ends)
 //   window_check --title PREFIX --destroy-after MS    (destroys the window from outside, then ends)
+//   window_check --title PREFIX --wait-after MS       (waits MS once the window is up, then ends)
 //
 // FILE is a trace of the same script (a headless run's will do): it gives each pause's length,
 // which the snapshot's name does not. A pause is checked when it lasts long enough in real time
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   int minChecks = 1, resizeW = 0, resizeH = 0;
   double timeoutS = 60;
   int closeAfterMs = -1;
-  bool destroy = false;
+  bool destroy = false, onlyWait = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string opt = argv[i], val = argv[i + 1];
     if (opt == "--title") title = val;
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     else if (opt == "--timeout") timeoutS = std::atof(val.c_str());
     else if (opt == "--close-after") closeAfterMs = std::atoi(val.c_str());
     else if (opt == "--destroy-after") closeAfterMs = std::atoi(val.c_str()), destroy = true;
+    else if (opt == "--wait-after") closeAfterMs = std::atoi(val.c_str()), onlyWait = true;
     else if (opt == "--resize") std::sscanf(val.c_str(), "%dx%d", &resizeW, &resizeH);
     else return Fail("unknown option %s", opt.c_str());
   }
@@ -110,7 +112,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(closeAfterMs));
     // Found again: the renderer may have replaced the first X window it was given.
     if (unsigned long now = XGrabFindWindow(title)) win = now;
-    if (destroy) {
+    if (onlyWait) {
+      // The window is left alone: the caller stops the run its own way.
+    } else if (destroy) {
       XGrabDestroy(win);
     } else {
       XGrabAskToClose(win);
