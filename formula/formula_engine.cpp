@@ -364,8 +364,11 @@ FormulaCode* EngineCompile(const char* text, size_t length, FormulaParameters pa
 // what has to change: those save and reload the whole x87 state, four times the cost of the
 // evaluation itself. Every SSE trap is masked, and the SSE register comes back whole, so the
 // flags raised inside are dropped. The x87 unit (which the C library's functions do not use
-// here) gets its traps masked only when the program has armed any, and its flags back as they
-// were only when the evaluation raised any.
+// here) is looked at only when the program has armed any of its traps: then they are masked,
+// and its flags put back as they were if the evaluation raised any, since a flag left pending
+// would fire at the next x87 instruction once they are armed again. With all its traps masked
+// nothing of it can fire, and arming them clears its flags first, so its status word (two reads
+// of it were half the cost of a hold) is left as it is.
 struct HeldTraps {
   unsigned sse;
   uint16_t x87Control;
@@ -378,7 +381,8 @@ inline HeldTraps MaskTraps(bool clearSseFlags) {
   HeldTraps h;
   asm volatile("stmxcsr %0" : "=m"(h.sse));
   asm volatile("fnstcw %0" : "=m"(h.x87Control));
-  asm volatile("fnstsw %0" : "=m"(h.x87Status));
+  h.x87Status = 0;
+  if ((h.x87Control & 0x3F) != 0x3F) asm volatile("fnstsw %0" : "=m"(h.x87Status));
   unsigned masked = h.sse | 0x1F80u;
   if (clearSseFlags) masked &= ~0x3Fu;
   // Loading a control register with a new value costs several times a short formula on some
@@ -395,17 +399,19 @@ inline HeldTraps MaskTraps(bool clearSseFlags) {
 inline HeldTraps HoldTraps() { return MaskTraps(false); }
 
 inline void ReleaseTraps(const HeldTraps& h) {
-  uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
-  if ((status ^ h.x87Status) & 0xBF) {
-    // The x87 environment: control, status and tag words first, 28 bytes in all.
-    uint16_t env[14];
-    asm volatile("fnstenv %0" : "=m"(env));
-    env[0] = h.x87Control;
-    env[2] = static_cast<uint16_t>((env[2] & ~0xBFu) | (h.x87Status & 0xBFu));
-    asm volatile("fldenv %0" : : "m"(env));
-  } else if ((h.x87Control & 0x3F) != 0x3F) {
-    asm volatile("fldcw %0" : : "m"(h.x87Control));
+  if ((h.x87Control & 0x3F) != 0x3F) {
+    uint16_t status;
+    asm volatile("fnstsw %0" : "=m"(status));
+    if ((status ^ h.x87Status) & 0xBF) {
+      // The x87 environment: control, status and tag words first, 28 bytes in all.
+      uint16_t env[14];
+      asm volatile("fnstenv %0" : "=m"(env));
+      env[0] = h.x87Control;
+      env[2] = static_cast<uint16_t>((env[2] & ~0xBFu) | (h.x87Status & 0xBFu));
+      asm volatile("fldenv %0" : : "m"(env));
+    } else {
+      asm volatile("fldcw %0" : : "m"(h.x87Control));
+    }
   }
   // Loading the value the register holds already costs next to nothing; reading it first to
   // skip the load would cost more.
@@ -418,11 +424,11 @@ inline HeldTraps HoldTrapsForSection() { return MaskTraps(true); }
 // True when the section raised no flag whose trap was armed when it began.
 inline bool ReleaseTrapsOfSection(const HeldTraps& h) {
   unsigned sse;
-  uint16_t x87Status;
+  uint16_t x87Status = 0;
   asm volatile("stmxcsr %0" : "=m"(sse));
-  asm volatile("fnstsw %0" : "=m"(x87Status));
   const unsigned sseArmed = ~(h.sse >> 7) & 0x3Fu;
   const unsigned x87Armed = ~static_cast<unsigned>(h.x87Control) & 0x3Fu;
+  if (x87Armed != 0) asm volatile("fnstsw %0" : "=m"(x87Status));
   const unsigned x87Raised = static_cast<unsigned>(x87Status & ~h.x87Status) & 0x3Fu;
   ReleaseTraps(h);
   return (sse & sseArmed) == 0 && (x87Raised & x87Armed) == 0;
