@@ -78,8 +78,8 @@ double EvaluateFormula(const Formula& formula, double x, double y);
 // in the x87 unit, which the C library's functions do not use here, any does): that arithmetic
 // may then have faulted where an unheld run would have stopped, so a section that changes
 // nothing but its locals is computed again without the hold (giving the same values, or the
-// stop). Holds do not nest; without an engine (no formula
-// compiled yet) they hold nothing and the release is true.
+// stop). Holds do not nest; without an engine (no formula compiled yet) they hold nothing and
+// the release is true.
 void HoldFormulaTraps();
 bool ReleaseFormulaTraps();
 

@@ -26,9 +26,9 @@
 //             control and status state into *hold, masks every trap and clears the flags;
 //             evaluateHeld is evaluate without a hold of its own, and may only be called
 //             between the two; the flags its own evaluation raises (a formula's gaps) are
-//             dropped again, those raised before it kept; releaseTraps puts the saved state back whole and says whether
-//             the section was clean: false when a flag was raised in it whose trap the program
-//             had armed. The caller's own arithmetic between holdTraps and releaseTraps ran
+//             dropped again, those raised before it kept; releaseTraps puts the saved state
+//             back whole and says whether the section was clean: false when a flag was raised
+//             in it whose trap the program had armed. The caller's own arithmetic between holdTraps and releaseTraps ran
 //             masked then, so a caller that must stop where its arithmetic faults computes that
 //             section again, unheld (its results are the same bits either way).
 // No entry may throw, keep the text it was given, or reach any state of the run.

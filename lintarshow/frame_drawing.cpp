@@ -7,9 +7,9 @@
 #include "displaykit/adapter_profile.h"
 #include "displaykit/graphics/graphics.h"
 #include "displaykit/graphics/realmath.h"
+#include "formula/formula.h"
 #include "lintarshow/curves.h"
 #include "lintarshow/demo_state.h"
-#include "formula/formula.h"
 #include "lintarshow/user_curves.h"
 
 namespace lintarshow {

@@ -30,11 +30,10 @@
 // indices are those of the frame before (the whole row in the first frame): the stream converts
 // only what changed, and need not compare the pictures again at the video's size, as the host
 // already knows from the screen's own, far smaller, pixels what changed. A screen of flat
-// colours mostly changes in a few small parts. The stream
-// keeps the encoded file in memory and writes it into the sink only when it is complete (the MP4
-// index goes before the pictures, so that playback starts at once). Errors are one line without
-// the file's name. Both sides are built together: the version number only guards against a
-// module left over from another build.
+// colours mostly changes in a few small parts. The stream keeps the encoded file in memory and
+// writes it into the sink only when it is complete (the MP4 index goes before the pictures, so
+// that playback starts at once). Errors are one line without the file's name. Both sides are
+// built together: the version number only guards against a module left over from another build.
 #pragma once
 
 #include <cstdint>

@@ -46,8 +46,6 @@ bool Vp9Open(Vp9Encoder& e, int width, int height, std::string& error) {
     return false;
   }
   e.open = true;
-  e.width = width;
-  e.height = height;
   e.mbCols = (width + 15) / 16;
   e.mbRows = (height + 15) / 16;
   const struct {

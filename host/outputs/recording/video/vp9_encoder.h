@@ -48,7 +48,6 @@ struct Vp9Packet {
 
 struct Vp9Encoder {
   bool open = false;
-  int width = 0, height = 0;
   int mbCols = 0, mbRows = 0;  // 16 x 16 macroblocks
   vpx_codec_ctx_t codec{};
   vpx_image_t image{};
