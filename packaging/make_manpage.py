@@ -111,7 +111,8 @@ def main():
         '.TP',
         '.I /usr/lib/tessolaverdine/',
         'the modules a run opens only when it needs them: \\fBwindow_presenter.so\\fR (the window, '
-        'SDL2), \\fBvideo_stream.so\\fR (MP4 and WebM, FFmpeg), \\fBpicture_codecs.so\\fR (PNG), '
+        'SDL2), \\fBmp4_stream.so\\fR (MP4, FFmpeg), \\fBwebm_stream.so\\fR (WebM, libvpx), '
+        '\\fBpicture_codecs.so\\fR (PNG), '
         '\\fBformula_engine.so\\fR (formulas). A run that needs a module whose libraries are '
         'missing says so in one line.',
         '.TP',

@@ -3,8 +3,8 @@
 #
 # Its relations are computed from the libraries the binaries link, by dpkg-shlibdeps, per file:
 # the programs, the formula engine and the picture codecs make Depends; the window module's
-# libraries (SDL2 and what it brings) make Recommends, the video module's (FFmpeg, libvpx) Suggests, so
-# that a terminal-only install stays small (a run that needs a module whose libraries are missing
+# libraries (SDL2 and what it brings) make Recommends, the video modules' (FFmpeg for the MP4,
+# libvpx for the WebM) Suggests, so that a terminal-only install stays small (a run that needs a module whose libraries are missing
 # refuses in one line). CPack's own CPACK_DEBIAN_PACKAGE_SHLIBDEPS would put every file's
 # libraries in Depends, so the computation runs in package_relations.cmake, which CPack reads
 # before it packages, with the same tool and its -d field options as Debian's own helpers.
@@ -50,7 +50,7 @@ endif()
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/package_files.cmake CONTENT
 "set(DEMO_DEPENDS_FILES \"$<TARGET_FILE:lintarshow>;$<TARGET_FILE:torvashow>;$<TARGET_FILE:formula_engine>;$<TARGET_FILE:picture_codecs>\")
 set(DEMO_RECOMMENDS_FILES \"$<TARGET_FILE:window_presenter>\")
-set(DEMO_SUGGESTS_FILES \"$<TARGET_FILE:video_stream>\")
+set(DEMO_SUGGESTS_FILES \"$<TARGET_FILE:mp4_stream>;$<TARGET_FILE:webm_stream>\")
 set(DEMO_RELATIONS_WORK_DIR \"${CMAKE_CURRENT_BINARY_DIR}/relations\")
 ")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/package_config.cmake)

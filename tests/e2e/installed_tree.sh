@@ -12,7 +12,7 @@ prefix="$work/prefix"
 
 # The layout.
 for f in bin/lintarshow bin/torvashow \
-  lib/tessolaverdine/window_presenter.so lib/tessolaverdine/video_stream.so \
+  lib/tessolaverdine/window_presenter.so lib/tessolaverdine/mp4_stream.so lib/tessolaverdine/webm_stream.so \
   lib/tessolaverdine/formula_engine.so lib/tessolaverdine/picture_codecs.so \
   share/man/man6/lintarshow.6.gz share/man/man6/torvashow.6.gz \
   share/bash-completion/completions/lintarshow share/bash-completion/completions/torvashow \

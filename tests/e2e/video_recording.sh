@@ -55,14 +55,18 @@ run "$TORVASHOW" --record "$work/full.mp4"
 expect_eq "$rc" 74 "--record full.mp4: exit code"
 expect_eq "$err" "torvashow: cannot write $work/full.mp4: No space left on device" "--record full.mp4: standard error"
 
-# A copy of the program without the module beside it or in ../lib/tessolaverdine: refused at the
+# A copy of the program without the modules beside it or in ../lib/tessolaverdine: refused at the
 # start, while a GIF still records.
 mkdir -p "$work/alone/bin"
 cp "$LINTARSHOW" "$work/alone/bin/lintarshow"
-run "$work/alone/bin/lintarshow" --record "$work/alone/run.mp4"
-expect_eq "$rc" 2 "without the module: exit code"
-[[ $err == "lintarshow: cannot record $work/alone/run.mp4: cannot find the module video_stream.so"* ]] ||
-  fail "without the module: standard error [$err]"
+for pair in "mp4 mp4_stream.so" "webm webm_stream.so"; do
+  read -r format module <<<"$pair"
+  run "$work/alone/bin/lintarshow" --record "$work/alone/run.$format"
+  expect_eq "$rc" 2 "without the module, $format: exit code"
+  [[ $err == "lintarshow: cannot record $work/alone/run.$format: cannot find the module $module"* ]] ||
+    fail "without the module, $format: standard error [$err]"
+  [[ ! -e $work/alone/run.$format ]] || fail "without the module, $format: a file was left"
+done
 run "$work/alone/bin/lintarshow" --record "$work/alone/run.gif"
 expect_eq "$rc" 0 "without the module, a GIF: exit code"
 

@@ -2,16 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "host/outputs/recording/video/video_module.h"
 
 namespace {
 
-// The test binary lives in build/<preset>/tests/, so the module is found in ../lib/tessolaverdine/.
-TEST(ModuleLoader, FindsTheVideoModuleOfTheBuild) {
+// The test binary lives in build/<preset>/tests/, so the modules are found in ../lib/tessolaverdine/.
+TEST(ModuleLoader, FindsTheVideoModulesOfTheBuild) {
+  for (const char* file : {kMp4ModuleFile, kWebmModuleFile}) {
+    std::string error;
+    void* entry = LoadModuleEntry(file, kVideoModuleEntry, error);
+    EXPECT_NE(entry, nullptr) << file << ": " << error;
+    EXPECT_EQ(LoadModuleEntry(file, kVideoModuleEntry, error), entry) << file << " opened once";
+  }
   std::string error;
-  void* entry = LoadModuleEntry(kVideoModuleFile, kVideoModuleEntry, error);
-  EXPECT_NE(entry, nullptr) << error;
-  EXPECT_EQ(LoadModuleEntry(kVideoModuleFile, kVideoModuleEntry, error), entry) << "opened once";
+  EXPECT_NE(LoadModuleEntry(kMp4ModuleFile, kVideoModuleEntry, error),
+            LoadModuleEntry(kWebmModuleFile, kVideoModuleEntry, error));
+}
+
+// Each format has a module of its own, which records that format only.
+TEST(ModuleLoader, EachVideoModuleRecordsItsOwnFormat) {
+  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
+    std::string why;
+    const VideoModule* video = OpenModuleTable<VideoModule>(VideoModuleFor(format), why);
+    ASSERT_NE(video, nullptr) << why;
+    const VideoFormat other = format == VideoFormat::Mp4 ? VideoFormat::WebM : VideoFormat::Mp4;
+    const VideoStreamSettings own{format, 64, 48}, wrong{other, 64, 48};
+    std::unique_ptr<VideoStream> stream(video->open(&own, &why));
+    EXPECT_NE(stream, nullptr) << why;
+    why.clear();
+    EXPECT_EQ(video->open(&wrong, &why), nullptr);
+    EXPECT_EQ(why, "this module records another format");
+  }
 }
 
 TEST(ModuleLoader, SaysWhereItLookedAndWhatIsMissing) {
@@ -20,25 +43,25 @@ TEST(ModuleLoader, SaysWhereItLookedAndWhatIsMissing) {
   EXPECT_EQ(error.rfind("cannot find the module no_such_module.so (looked for ", 0), 0u) << error;
   EXPECT_NE(error.find("/lib/tessolaverdine/no_such_module.so"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
-  EXPECT_EQ(LoadModuleEntry(kVideoModuleFile, "no_such_entry", error), nullptr);
-  EXPECT_EQ(error, "the module video_stream.so lacks no_such_entry");
+  EXPECT_EQ(LoadModuleEntry(kMp4ModuleFile, "no_such_entry", error), nullptr);
+  EXPECT_EQ(error, "the module mp4_stream.so lacks no_such_entry");
 }
 
 // Every module is opened through its table: the first call loads it, every later one gets the
 // same table, and a table of another version is refused whoever asks.
 TEST(ModuleLoader, OpensAModulesTableOnceAndChecksItsVersion) {
   std::string why;
-  const VideoModule* video = OpenModuleTable<VideoModule>(kVideoModule, why);
+  const VideoModule* video = OpenModuleTable<VideoModule>(kMp4Module, why);
   ASSERT_NE(video, nullptr) << why;
   EXPECT_EQ(video->abi, kVideoModuleAbi);
   EXPECT_NE(video->open, nullptr);
-  EXPECT_EQ(OpenModuleTable<VideoModule>(kVideoModule, why), video) << "opened once";
+  EXPECT_EQ(OpenModuleTable<VideoModule>(kMp4Module, why), video) << "opened once";
 
-  const ModuleName stale{kVideoModuleFile, kVideoModuleEntry, kVideoModuleAbi + 1};
+  const ModuleName stale{kMp4ModuleFile, kVideoModuleEntry, kVideoModuleAbi + 1};
   why.clear();
   EXPECT_EQ(OpenModuleTable<VideoModule>(stale, why), nullptr);
-  EXPECT_EQ(why, "the module video_stream.so belongs to another build");
-  EXPECT_EQ(OpenModuleTable<VideoModule>(kVideoModule, why), video) << "the right version still opens";
+  EXPECT_EQ(why, "the module mp4_stream.so belongs to another build");
+  EXPECT_EQ(OpenModuleTable<VideoModule>(kMp4Module, why), video) << "the right version still opens";
 }
 
 TEST(ModuleLoader, AModuleThatCannotBeHadSaysSoEveryTime) {
@@ -48,9 +71,9 @@ TEST(ModuleLoader, AModuleThatCannotBeHadSaysSoEveryTime) {
   EXPECT_EQ(first.rfind("cannot find the module no_such_module.so (looked for ", 0), 0u) << first;
   EXPECT_EQ(OpenModuleTable<VideoModule>(missing, again), nullptr);
   EXPECT_EQ(again, first);
-  const ModuleName noEntry{kVideoModuleFile, "no_such_entry", kVideoModuleAbi};
+  const ModuleName noEntry{kMp4ModuleFile, "no_such_entry", kVideoModuleAbi};
   EXPECT_EQ(OpenModuleTable<VideoModule>(noEntry, again), nullptr);
-  EXPECT_EQ(again, "the module video_stream.so lacks no_such_entry");
+  EXPECT_EQ(again, "the module mp4_stream.so lacks no_such_entry");
 }
 
 }  // namespace

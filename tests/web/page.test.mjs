@@ -338,7 +338,9 @@ test('the native video recordings play in the browser and last the timeline', as
       const seen = await page.evaluate(async (src) => {
         const v = document.createElement('video');
         v.muted = true;
-        v.src = src;
+        // From memory, which the browser reads at any place (this test's server has no ranges):
+        // so the seek below finds its place through the file's own index.
+        v.src = URL.createObjectURL(await (await fetch(src)).blob());
         document.body.appendChild(v);
         await new Promise((resolve, reject) => {
           v.onloadedmetadata = resolve;
@@ -348,11 +350,19 @@ test('the native video recordings play in the browser and last the timeline', as
         await new Promise((r) => setTimeout(r, 500));
         const played = v.currentTime;
         v.pause();
-        return { duration: v.duration, width: v.videoWidth, height: v.videoHeight, played };
+        // A seek near the end, as a person drags the bar: the file's index leads there.
+        const target = v.duration - 5;
+        await new Promise((resolve, reject) => {
+          v.onseeked = resolve;
+          v.onerror = () => reject(new Error(`cannot seek in ${src}: ${v.error && v.error.message}`));
+          v.currentTime = target;
+        });
+        return { duration: v.duration, width: v.videoWidth, height: v.videoHeight, played, target, sought: v.currentTime };
       }, name);
       assert.ok(Math.abs(seen.duration * 1000 - timeline) <= 20, `${format}: lasts ${seen.duration} s, the timeline ${timeline} ms`);
       assert.equal(`${seen.width}x${seen.height}`, '1440x1080', `${format}: frame size`);
       assert.ok(seen.played > 0.2, `${format}: it played (${seen.played} s in half a second)`);
+      assert.ok(Math.abs(seen.sought - seen.target) < 0.1, `${format}: sought ${seen.target} s, at ${seen.sought} s`);
       note(`${format} of torvashow on cga: duration s`, seen.duration);
     } finally {
       fs.rmSync(file, { force: true });

@@ -2,7 +2,7 @@
 // output gate (recorder.h); the schedule that turns screens into timed frames (frame_schedule.h);
 // the contract of the encoders (frame_encoder.h); the GIF encoder (gif_encoder.h) with its LZW
 // coder (gif_lzw.h); and the video encoder (video/video_encoder.h), which opens the video module
-// (video/video_module.h, built from video/video_stream.cpp) on first use.
+// of its format (video/video_module.h: mp4_stream.cpp, webm_stream.cpp) on first use.
 //
 // Usage:
 //   std::unique_ptr<Recorder> rec = OpenRecorder(path, settings.recordFormat, adapter, scale, speed, error);

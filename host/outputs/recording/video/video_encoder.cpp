@@ -87,7 +87,7 @@ class VideoEncoder : public FrameEncoder {
 
 std::unique_ptr<FrameEncoder> OpenVideoEncoder(VideoFormat format, ByteSink* sink, int width, int height,
                                                std::string& error) {
-  const VideoModule* module = OpenModuleTable<VideoModule>(kVideoModule, error);
+  const VideoModule* module = OpenModuleTable<VideoModule>(VideoModuleFor(format), error);
   if (!module) return nullptr;
   const VideoStreamSettings settings{format, width, height};
   std::unique_ptr<VideoStream> stream(module->open(&settings, &error));

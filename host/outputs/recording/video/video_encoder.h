@@ -1,5 +1,5 @@
 // Frames of a recording as a video: H.264 in MP4 or VP9 in WebM, encoded by the video module
-// (host/outputs/recording/video/video_module.h), which is loaded on the first use.
+// of its format (host/outputs/recording/video/video_module.h), which is loaded on the first use.
 //
 // Usage:
 //   std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(VideoFormat::WebM, &sink, 1440, 1080, error);

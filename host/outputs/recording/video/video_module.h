@@ -1,9 +1,9 @@
-// The contract between the host and the video module (host/outputs/recording/video/), a shared
-// module opened with modules/module_loader.h only when a run records a video, so that no other run
-// loads the codec libraries.
+// The contract between the host and the video modules (host/outputs/recording/video/), shared
+// modules opened with modules/module_loader.h only when a run records a video, so that no other run
+// loads the codec libraries: one a format, so that a WebM run loads none of the MP4's.
 //
 // Usage (host/outputs/recording/video/video_encoder.cpp):
-//   const VideoModule* module = OpenModuleTable<VideoModule>(kVideoModule, error);
+//   const VideoModule* module = OpenModuleTable<VideoModule>(VideoModuleFor(VideoFormat::Mp4), error);
 //   VideoStreamSettings s{VideoFormat::Mp4, 1440, 1080};
 //   std::unique_ptr<VideoStream> video(module->open(&s, &error));
 //   VideoFrame f{indices, palette, paletteSize, rows, startUs};
@@ -11,7 +11,7 @@
 //
 // The table and the stream, one line each:
 //   abi     the version of this table (kVideoModuleAbi), read by OpenModule
-//   open    a new stream for one recording, owned by the caller (deleted through VideoStream's
+//   open    a new stream for one recording in the module's format (another is refused), owned by the caller (deleted through VideoStream's
 //           destructor), or null with one line in *error; called once per recording, on the
 //           run's own thread, when the recorder is opened at the start of the run. Every
 //           thread the stream starts is started with the signals blocked: the run's stop
@@ -44,10 +44,18 @@
 
 enum class VideoFormat { Mp4, WebM };
 
-inline constexpr int kVideoModuleAbi = 4;
-inline constexpr const char* kVideoModuleFile = "video_stream.so";
+inline constexpr int kVideoModuleAbi = 5;
 inline constexpr const char* kVideoModuleEntry = "tessolaverdine_video_module";
-inline constexpr ModuleName kVideoModule{kVideoModuleFile, kVideoModuleEntry, kVideoModuleAbi};
+// H.264 in MP4 through FFmpeg's libraries (mp4_stream.cpp).
+inline constexpr const char* kMp4ModuleFile = "mp4_stream.so";
+inline constexpr ModuleName kMp4Module{kMp4ModuleFile, kVideoModuleEntry, kVideoModuleAbi};
+// VP9 in WebM through libvpx and libwebm's muxer (webm_stream.cpp).
+inline constexpr const char* kWebmModuleFile = "webm_stream.so";
+inline constexpr ModuleName kWebmModule{kWebmModuleFile, kVideoModuleEntry, kVideoModuleAbi};
+
+inline constexpr ModuleName VideoModuleFor(VideoFormat format) {
+  return format == VideoFormat::Mp4 ? kMp4Module : kWebmModule;
+}
 
 struct VideoStreamSettings {
   VideoFormat format = VideoFormat::Mp4;

@@ -128,7 +128,7 @@ bool Vp9Encode(Vp9Encoder& e, const Vp9Image* image, const Vp9ChangeMap* map, in
     e.image.stride[p] = image->strides[p];
   }
   // The duration of one tick: the length of a frame is known only when the next one comes, and
-  // the file carries it (video_stream.cpp).
+  // the file carries it (webm_stream.cpp).
   if (vpx_codec_encode(&e.codec, &e.image, ms, 1, 0, VPX_DL_REALTIME) != VPX_CODEC_OK) {
     error = CodecError(e.codec, "cannot encode a frame");
     return false;

@@ -1,5 +1,5 @@
-// The VP9 encoder of the WebM recordings: libvpx driven directly, inside the video module
-// (video_stream.cpp writes its packets into the WebM), so that each frame can tell the encoder
+// The VP9 encoder of the WebM recordings: libvpx driven directly, inside the WebM module
+// (webm_stream.cpp writes its packets into the file), so that each frame can tell the encoder
 // which of its 16 x 16 macroblocks changed since the frame before. A screen of flat colours
 // mostly changes in a small box; the rest of the picture is then coded as a copy of the frame
 // before, which is exactly what it shows, without the encoder looking at it again.

@@ -68,6 +68,29 @@ TEST(VideoEncoder, WritesTheWholeFileOnlyAtTheEnd) {
   }
 }
 
+// A recording made again from the same frames is the same file, byte for byte: nothing of the
+// clock or of chance goes into it (no creation time, no random identifiers).
+TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
+  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
+    std::string files[2];
+    for (std::string& file : files) {
+      MemorySink sink;
+      std::string error;
+      std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
+      ASSERT_NE(video, nullptr) << error;
+      for (int k = 0; k < 3; ++k) {
+        ScheduledFrame f{Screen(static_cast<uint8_t>(1 + k)), k * 100000, (k + 1) * 100000};
+        ASSERT_TRUE(video->Add(f, error)) << error;
+      }
+      ASSERT_TRUE(video->Finish(error)) << error;
+      file = sink.bytes;
+      if (&file == &files[0]) sleep(1);  // a second apart, as a clock in the file would show
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_TRUE(files[0] == files[1]) << (format == VideoFormat::Mp4 ? "MP4" : "WebM");
+  }
+}
+
 // Frames are encoded on a thread of their own while the next is converted: a failure there (here
 // the muxer refusing times that go backwards) comes back from a later Add or from Finish as one
 // line, and nothing reaches the sink.
