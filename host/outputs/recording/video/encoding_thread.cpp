@@ -1,6 +1,7 @@
 // The encoding side of a video stream: see encoding_thread.h.
 #include "host/outputs/recording/video/encoding_thread.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -45,6 +46,30 @@ bool EncodingThreadStart(EncodingThread& t, int buffers, EncodeFn encode, std::s
     return false;
   }
   return true;
+}
+
+int EncodingThreadNext(EncodingThread& t, int64_t ms, std::string& error) {
+  // To the encoder before this frame waits for a buffer, so the encoder never waits while this
+  // one is converted.
+  if (t.held >= 0) EncodingThreadQueue(t, t.held, t.heldMs, ms - t.heldMs);
+  t.held = -1;
+  const int b = EncodingThreadTakeFree(t);
+  if (b < 0) error = EncodingThreadError(t);
+  return b;
+}
+
+void EncodingThreadHold(EncodingThread& t, int buffer, int64_t ms) {
+  t.held = buffer;
+  t.heldMs = ms;
+}
+
+bool EncodingThreadEnd(EncodingThread& t, int64_t endMs, std::string& error) {
+  if (t.held >= 0) EncodingThreadQueue(t, t.held, t.heldMs, std::max<int64_t>(endMs - t.heldMs, 1));
+  t.held = -1;
+  EncodingThreadStop(t);
+  if (!t.failed) return true;
+  error = t.error;
+  return false;
 }
 
 void EncodingThreadQueue(EncodingThread& t, int buffer, int64_t ms, int64_t durationMs) {

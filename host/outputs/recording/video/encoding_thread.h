@@ -5,10 +5,14 @@
 // Usage:
 //   EncodingThread thread;
 //   EncodingThreadStart(thread, 2, [&](int buffer, int64_t ms, int64_t durationMs, std::string& e) {...}, error);
-//   int b = EncodingThreadTakeFree(thread);   // a buffer to convert into; -1 once encoding failed
-//   EncodingThreadQueue(thread, b, ms, durationMs);  // to the encoder
-//   EncodingThreadStop(thread);               // encodes what is queued, ends the thread
-//   if (thread.failed) ... thread.error
+//   for each frame, shown from ms:
+//     int b = EncodingThreadNext(thread, ms, error);  // -1 once encoding failed, with its line
+//     ... convert the picture into buffer b ...
+//     EncodingThreadHold(thread, b, ms);             // goes to the encoder with the next frame
+//   EncodingThreadEnd(thread, endMs, error);         // the last frame, all encoded, the thread ended
+//
+// Each frame's length is known only when the next one comes (or the end), so the latest buffer
+// is held until then; the one before it is being encoded meanwhile.
 //
 // Buffers are numbered 0 to count - 1 and all free at the start. The encoder's function runs on
 // the thread alone until it has ended; after a failure the buffers are only handed back, so the
@@ -23,6 +27,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+// Converted pictures: the latest, waiting for its length, and the one before it, queued or being
+// encoded. The encoders copy each picture they are handed, so a third would only let the
+// converting side run a frame further ahead of the encoder, which it never needs to: a frame
+// converts in a fraction of the time one encodes, and each is a whole picture in memory.
+inline constexpr int kEncodingBuffers = 2;
 
 using EncodeFn = std::function<bool(int buffer, int64_t ms, int64_t durationMs, std::string& error)>;
 
@@ -42,9 +52,19 @@ struct EncodingThread {
   bool failed = false;
   bool stopping = false;  // no more jobs will come: end when the queue is empty
   std::string error;      // the first failure's
+  // The run's side only:
+  int held = -1;  // the latest buffer, waiting for its length
+  int64_t heldMs = 0;
 };
 
 bool EncodingThreadStart(EncodingThread& t, int buffers, EncodeFn encode, std::string& error);
+// The buffer held so far to the encoder, shown until ms; then a free buffer for the frame from
+// ms, or -1 with the encoding's failure in error.
+int EncodingThreadNext(EncodingThread& t, int64_t ms, std::string& error);
+void EncodingThreadHold(EncodingThread& t, int buffer, int64_t ms);
+// The buffer held to the encoder, shown until endMs (at least a millisecond), and everything
+// encoded; false with the encoding's failure in error.
+bool EncodingThreadEnd(EncodingThread& t, int64_t endMs, std::string& error);
 void EncodingThreadQueue(EncodingThread& t, int buffer, int64_t ms, int64_t durationMs);
 // Waits while every buffer is queued or being encoded.
 int EncodingThreadTakeFree(EncodingThread& t);

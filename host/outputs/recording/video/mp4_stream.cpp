@@ -157,7 +157,7 @@ class Mp4VideoStream : public VideoStream {
       if (!b.frame || !GiveBuffer(b.frame)) return Fail(error, "out of memory");
     }
     return EncodingThreadStart(
-        thread_, kBuffers,
+        thread_, kEncodingBuffers,
         [this](int b, int64_t ms, int64_t durationMs, std::string& e) { return Send(b, ms, durationMs, e); },
         error);
   }
@@ -227,28 +227,14 @@ class Mp4VideoStream : public VideoStream {
   // picture is converted here meanwhile, so converting one frame and encoding the one before
   // overlap.
   bool Add(const VideoFrame& frame, std::string& error) override {
-    try {
-      return AddFrame(frame, error);
-    } catch (...) {  // nothing leaves the module: the program's C++ run-time is not this one
-      return Fail(error, "out of memory");
-    }
+    return WithoutThrowing(error, [&] { return AddFrame(frame, error); });
   }
 
   bool Finish(int64_t end, ByteSink* sink, std::string& error) override {
-    try {
-      return FinishFile(end, sink, error);
-    } catch (...) {
-      return Fail(error, "out of memory");
-    }
+    return WithoutThrowing(error, [&] { return FinishFile(end, sink, error); });
   }
 
  private:
-  // Converted pictures: the latest, waiting for its length, and the one before it, queued or
-  // being encoded. The encoder copies each picture it is handed, so a third would only let the
-  // converting side run a frame further ahead of the encoder, which it never needs to: a frame
-  // converts in a fraction of the time one encodes, and each is a whole picture in memory.
-  static constexpr int kBuffers = 2;
-
   // A frame's buffer and the version of the picture it holds.
   struct Buffer {
     AVFrame* frame = nullptr;
@@ -261,12 +247,8 @@ class Mp4VideoStream : public VideoStream {
     }
     const int64_t ms = (in.start + 500) / 1000;
     YuvPicturesNote(pictures_, in);
-    // The frame before is complete now that its length is known: to the encoder before this one
-    // waits for a buffer, so the encoder never waits while this one is converted.
-    if (pending_ >= 0) EncodingThreadQueue(thread_, pending_, pendingMs_, ms - pendingMs_);
-    pending_ = -1;
-    const int b = EncodingThreadTakeFree(thread_);
-    if (b < 0) return Fail(error, EncodingThreadError(thread_));
+    const int b = EncodingThreadNext(thread_, ms, error);
+    if (b < 0) return false;
     Buffer& buffer = buffers_[b];
     // A buffer the encoder still holds a reference to gets one of its own, converted whole.
     if (!av_frame_is_writable(buffer.frame)) {
@@ -284,17 +266,13 @@ class Mp4VideoStream : public VideoStream {
     }
     YuvPicturesConvert(pictures_, in.indices, planes);
     buffer.version = pictures_.version;
-    pending_ = b;
-    pendingMs_ = ms;
+    EncodingThreadHold(thread_, b, ms);
     return true;
   }
 
   bool FinishFile(int64_t end, ByteSink* sink, std::string& error) {
     const int64_t ms = (end + 500) / 1000;
-    if (pending_ >= 0) EncodingThreadQueue(thread_, pending_, pendingMs_, std::max<int64_t>(ms - pendingMs_, 1));
-    pending_ = -1;
-    EncodingThreadStop(thread_);
-    if (thread_.failed) return Fail(error, thread_.error);
+    if (!EncodingThreadEnd(thread_, ms, error)) return false;
     int ret = avcodec_send_frame(codec_, nullptr);
     if (ret < 0) return Fail(error, "cannot finish the encoding: " + AvError(ret));
     if (!Drain(error)) return false;
@@ -378,9 +356,7 @@ class Mp4VideoStream : public VideoStream {
   AVStream* stream_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
-  Buffer buffers_[kBuffers];
-  int pending_ = -1;  // the latest buffer, waiting for its length (the next frame's start)
-  int64_t pendingMs_ = 0;
+  Buffer buffers_[kEncodingBuffers];
   YuvPictures pictures_;
   // The codec, the muxer and durations_ (by presentation time: how long each frame shows)
   // belong to the encoding thread until it has ended.

@@ -20,6 +20,18 @@
 
 #include "host/outputs/recording/video/video_module.h"
 
+// What `f` returns, or false with "out of memory" in error if it throws: nothing thrown leaves
+// the module, for the program's C++ run-time is not the module's.
+template <class F>
+bool WithoutThrowing(std::string& error, F f) {
+  try {
+    return f();
+  } catch (...) {
+    error = "out of memory";
+    return false;
+  }
+}
+
 // A new stream of the module's one format, opened, or null with one line in *error. Every thread
 // the stream starts (the encoding thread and the codec's, which begin with the codec or the
 // first frame) is started with the signals blocked: the program's stop signals belong to its

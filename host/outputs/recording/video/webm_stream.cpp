@@ -111,7 +111,7 @@ class WebmVideoStream : public VideoStream {
       b.planes.stride[1] = b.planes.stride[2] = chromaStride;
     }
     return EncodingThreadStart(
-        thread_, kBuffers,
+        thread_, kEncodingBuffers,
         [this](int b, int64_t ms, int64_t durationMs, std::string& e) { return Send(b, ms, durationMs, e); },
         error);
   }
@@ -120,27 +120,14 @@ class WebmVideoStream : public VideoStream {
   // picture is converted here meanwhile, so converting one frame and encoding the one before
   // overlap.
   bool Add(const VideoFrame& frame, std::string& error) override {
-    try {
-      return AddFrame(frame, error);
-    } catch (...) {  // nothing leaves the module: the program's C++ run-time is not this one
-      return Fail(error, "out of memory");
-    }
+    return WithoutThrowing(error, [&] { return AddFrame(frame, error); });
   }
 
   bool Finish(int64_t end, ByteSink* sink, std::string& error) override {
-    try {
-      return FinishFile(end, sink, error);
-    } catch (...) {
-      return Fail(error, "out of memory");
-    }
+    return WithoutThrowing(error, [&] { return FinishFile(end, sink, error); });
   }
 
  private:
-  // Converted pictures: the latest, waiting for its length, and the one before it, queued or
-  // being encoded. The encoder copies each picture it is handed, so a third would only let the
-  // converting side run a frame further ahead of the encoder, which it never needs to.
-  static constexpr int kBuffers = 2;
-
   // A frame's buffer, the version of the picture it holds and what that changed.
   struct Buffer {
     std::vector<uint8_t> y, u, v;
@@ -155,19 +142,14 @@ class WebmVideoStream : public VideoStream {
     }
     const int64_t ms = (in.start + 500) / 1000;
     YuvPicturesNote(pictures_, in);
-    // The frame before is complete now that its length is known: to the encoder before this one
-    // waits for a buffer, so the encoder never waits while this one is converted.
-    if (pending_ >= 0) EncodingThreadQueue(thread_, pending_, pendingMs_, ms - pendingMs_);
-    pending_ = -1;
-    const int b = EncodingThreadTakeFree(thread_);
-    if (b < 0) return Fail(error, EncodingThreadError(thread_));
+    const int b = EncodingThreadNext(thread_, ms, error);
+    if (b < 0) return false;
     Buffer& buffer = buffers_[b];
     YuvPicturesStaleSince(pictures_, buffer.version);
     YuvPicturesConvert(pictures_, in.indices, buffer.planes);
     MarkChanged(buffer.map);
     buffer.version = pictures_.version;
-    pending_ = b;
-    pendingMs_ = ms;
+    EncodingThreadHold(thread_, b, ms);
     return true;
   }
 
@@ -184,10 +166,7 @@ class WebmVideoStream : public VideoStream {
 
   bool FinishFile(int64_t end, ByteSink* sink, std::string& error) {
     const int64_t ms = (end + 500) / 1000;
-    if (pending_ >= 0) EncodingThreadQueue(thread_, pending_, pendingMs_, std::max<int64_t>(ms - pendingMs_, 1));
-    pending_ = -1;
-    EncodingThreadStop(thread_);
-    if (thread_.failed) return Fail(error, thread_.error);
+    if (!EncodingThreadEnd(thread_, ms, error)) return false;
     if (!Vp9Encode(vp9_, nullptr, nullptr, 0, error) || !WritePackets(error)) return false;
     // The last frame lasts until the end: the file is as long as the recording.
     segment_.set_duration(static_cast<double>(std::max(lastMs_ + lastDurationMs_, ms)));
@@ -240,9 +219,7 @@ class WebmVideoStream : public VideoStream {
   mkvmuxer::Segment segment_;
   uint64_t track_ = 0;
   Vp9Encoder vp9_;
-  Buffer buffers_[kBuffers];
-  int pending_ = -1;  // the latest buffer, waiting for its length (the next frame's start)
-  int64_t pendingMs_ = 0;
+  Buffer buffers_[kEncodingBuffers];
   YuvPictures pictures_;
   // The encoder, the muxer and these belong to the encoding thread until it has ended:
   std::map<int64_t, int64_t> durations_;  // by presentation time: how long each frame shows
