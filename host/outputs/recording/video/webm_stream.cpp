@@ -98,7 +98,7 @@ class WebmVideoStream : public VideoStream {
     if (!track->SetColour(colour)) return Fail(error, "out of memory");
     if (!Vp9Open(vp9_, width_, height_, error)) return false;
 
-    // Rows of the luma plane rounded up to whole 64-byte lines, as the encoder's own are.
+    // Each row starts on a 64-byte line, as in the picture buffers of FFmpeg's that these replace.
     const int lumaStride = (width_ + 63) & ~63, chromaStride = (width_ / 2 + 63) & ~63;
     for (Buffer& b : buffers_) {
       b.y.assign(static_cast<size_t>(lumaStride) * static_cast<size_t>(height_), 16);
