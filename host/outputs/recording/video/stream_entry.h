@@ -1,5 +1,5 @@
-// The entry of a video module (mp4_stream.so, webm_stream.so): its table, and the checks and
-// guards every stream's opening shares.
+// What the entries of the video modules (mp4_stream.so, webm_stream.so) share: the checks and
+// guards of opening a stream, and the guard around each call of one.
 //
 // Usage, at the end of a module's source:
 //   VideoStream* OpenWebm(const VideoStreamSettings* s, std::string* error) {

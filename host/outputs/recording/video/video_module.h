@@ -11,11 +11,12 @@
 //
 // The table and the stream, one line each:
 //   abi     the version of this table (kVideoModuleAbi), read by OpenModule
-//   open    a new stream for one recording in the module's format (another is refused), owned by the caller (deleted through VideoStream's
-//           destructor), or null with one line in *error; called once per recording, on the
-//           run's own thread, when the recorder is opened at the start of the run. Every
-//           thread the stream starts is started with the signals blocked: the run's stop
-//           signals belong to the run's own thread, whose waits they end
+//   open    a new stream for one recording in the module's format (another is refused), owned
+//           by the caller (deleted through VideoStream's destructor), or null with one line in
+//           *error; called once per recording, on the run's own thread, when the recorder is
+//           opened at the start of the run. Every thread the stream starts is started with the
+//           signals blocked: the run's stop signals belong to the run's own thread, whose waits
+//           they end
 //   Add     one frame, its start not before the last one's; called on the run's thread as the
 //           recording goes; it may hand the encoding to the stream's threads, and keeps no
 //           pointer to the pixels once it returns
