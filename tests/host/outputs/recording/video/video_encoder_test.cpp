@@ -305,6 +305,43 @@ TEST(VideoEncoder, AWebMKeyFrameAmidSmallChangesIsAWholePicture) {
   std::filesystem::remove_all(dir);
 }
 
+// A player seeks through the file's index to the key frame at or before the place asked for and
+// decodes from there, so the index may lead only to key frames. A long pause makes the container
+// start new parts of the file (a WebM's blocks carry their time in 16 bits of milliseconds, so
+// its clusters last under 33 s) that begin with frames that are not key frames.
+TEST(VideoEncoder, ASeekLandsOnAKeyFrame) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("video-seek-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
+    MemorySink sink;
+    std::string error;
+    std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
+    ASSERT_NE(video, nullptr) << error;
+    for (int k = 0; k < 50; ++k) {  // a frame a second, each a line of another colour
+      ScheduledFrame f{Screen(static_cast<uint8_t>(1 + k % 3)), k * 1000000LL, (k + 1) * 1000000LL};
+      ASSERT_TRUE(video->Add(f, error)) << error;
+    }
+    ASSERT_TRUE(video->Finish(error)) << error;
+    const std::string path = (dir / (format == VideoFormat::Mp4 ? "v.mp4" : "v.webm")).string();
+    std::ofstream(path, std::ios::binary) << sink.bytes;
+    AVFormatContext* file = nullptr;
+    ASSERT_GE(avformat_open_input(&file, path.c_str(), nullptr, nullptr), 0);
+    ASSERT_GE(avformat_find_stream_info(file, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    for (int64_t second : {45, 35, 10}) {
+      ASSERT_GE(av_seek_frame(file, -1, second * AV_TIME_BASE, AVSEEK_FLAG_BACKWARD), 0) << second;
+      ASSERT_GE(av_read_frame(file, packet), 0) << second;
+      EXPECT_TRUE(packet->flags & AV_PKT_FLAG_KEY)
+          << path << ": a seek to " << second << " s lands on the frame at " << packet->pts << ", not a key frame";
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&file);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(VideoEncoder, AnOddFrameSizeIsRefused) {
   MemorySink sink;
   std::string error;
