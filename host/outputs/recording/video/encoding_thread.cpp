@@ -34,6 +34,27 @@ void EncodeQueued(EncodingThread& t) {
   }
 }
 
+void EncodingThreadQueue(EncodingThread& t, int buffer, int64_t ms, int64_t durationMs) {
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.jobs.push_back(EncodingJob{buffer, ms, durationMs});
+  t.changed.notify_all();
+}
+
+// Waits while every buffer is queued or being encoded; -1 once encoding has failed.
+int EncodingThreadTakeFree(EncodingThread& t) {
+  std::unique_lock<std::mutex> lock(t.mutex);
+  t.changed.wait(lock, [&t] { return t.failed || !t.free.empty(); });
+  if (t.failed) return -1;
+  const int b = t.free.front();
+  t.free.pop_front();
+  return b;
+}
+
+std::string EncodingThreadError(EncodingThread& t) {
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.error;
+}
+
 }  // namespace
 
 bool EncodingThreadStart(EncodingThread& t, int buffers, EncodeFn encode, std::string& error) {
@@ -72,21 +93,6 @@ bool EncodingThreadEnd(EncodingThread& t, int64_t endMs, std::string& error) {
   return false;
 }
 
-void EncodingThreadQueue(EncodingThread& t, int buffer, int64_t ms, int64_t durationMs) {
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.jobs.push_back(EncodingJob{buffer, ms, durationMs});
-  t.changed.notify_all();
-}
-
-int EncodingThreadTakeFree(EncodingThread& t) {
-  std::unique_lock<std::mutex> lock(t.mutex);
-  t.changed.wait(lock, [&t] { return t.failed || !t.free.empty(); });
-  if (t.failed) return -1;
-  const int b = t.free.front();
-  t.free.pop_front();
-  return b;
-}
-
 void EncodingThreadReturn(EncodingThread& t, int buffer) {
   std::lock_guard<std::mutex> lock(t.mutex);
   t.free.push_back(buffer);
@@ -103,7 +109,3 @@ void EncodingThreadStop(EncodingThread& t) {
   t.worker.join();
 }
 
-std::string EncodingThreadError(EncodingThread& t) {
-  std::lock_guard<std::mutex> lock(t.mutex);
-  return t.error;
-}

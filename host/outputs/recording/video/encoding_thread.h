@@ -65,9 +65,8 @@ void EncodingThreadHold(EncodingThread& t, int buffer, int64_t ms);
 // The buffer held to the encoder, shown until endMs (at least a millisecond), and everything
 // encoded; false with the encoding's failure in error.
 bool EncodingThreadEnd(EncodingThread& t, int64_t endMs, std::string& error);
-void EncodingThreadQueue(EncodingThread& t, int buffer, int64_t ms, int64_t durationMs);
-// Waits while every buffer is queued or being encoded.
-int EncodingThreadTakeFree(EncodingThread& t);
+// A buffer taken by EncodingThreadNext and not held after all (its conversion failed).
 void EncodingThreadReturn(EncodingThread& t, int buffer);
+// Ends the thread once everything queued is encoded; what is held is dropped (a stream closed
+// without its end).
 void EncodingThreadStop(EncodingThread& t);
-std::string EncodingThreadError(EncodingThread& t);

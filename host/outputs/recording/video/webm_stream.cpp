@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <new>
 #include <vector>
 
@@ -168,8 +167,9 @@ class WebmVideoStream : public VideoStream {
     const int64_t ms = (end + 500) / 1000;
     if (!EncodingThreadEnd(thread_, ms, error)) return false;
     if (!Vp9Encode(vp9_, nullptr, nullptr, 0, error) || !WritePackets(error)) return false;
-    // The last frame lasts until the end: the file is as long as the recording.
-    segment_.set_duration(static_cast<double>(std::max(lastMs_ + lastDurationMs_, ms)));
+    // The last frame lasts until the end (at least a millisecond): the file is as long as the
+    // recording.
+    segment_.set_duration(static_cast<double>(std::max(ms, lastMs_ + 1)));
     segment_.OutputCues(true);
     if (!segment_.Finalize()) return Fail(error, "cannot finish the file");
     if (!sink->Write(writer_.data().data(), writer_.data().size())) {
@@ -178,10 +178,10 @@ class WebmVideoStream : public VideoStream {
     return true;
   }
 
-  // Buffer b's picture, shown from `ms` for `durationMs`; on the encoding thread.
-  bool Send(int b, int64_t ms, int64_t durationMs, std::string& error) {
+  // Buffer b's picture, shown from `ms`; on the encoding thread. A frame's length is the time to
+  // the next one, which the file says by itself: the encoder is told a tick.
+  bool Send(int b, int64_t ms, int64_t, std::string& error) {
     const Buffer& buffer = buffers_[b];
-    durations_[ms] = durationMs;
     Vp9Image image;
     for (int p = 0; p < 3; ++p) {
       image.planes[p] = buffer.planes.data[p];
@@ -201,10 +201,6 @@ class WebmVideoStream : public VideoStream {
         return Fail(error, "cannot write a frame");
       }
       lastMs_ = p.ms;
-      if (auto it = durations_.find(p.ms); it != durations_.end()) {
-        lastDurationMs_ = it->second;
-        durations_.erase(it);
-      }
     }
     return true;
   }
@@ -221,9 +217,8 @@ class WebmVideoStream : public VideoStream {
   Vp9Encoder vp9_;
   Buffer buffers_[kEncodingBuffers];
   YuvPictures pictures_;
-  // The encoder, the muxer and these belong to the encoding thread until it has ended:
-  std::map<int64_t, int64_t> durations_;  // by presentation time: how long each frame shows
-  int64_t lastMs_ = 0, lastDurationMs_ = 0;  // of the last frame written
+  // The encoder, the muxer and this belong to the encoding thread until it has ended:
+  int64_t lastMs_ = 0;  // the start of the last frame written
   EncodingThread thread_;
 };
 

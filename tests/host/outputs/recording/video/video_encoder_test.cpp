@@ -71,23 +71,26 @@ TEST(VideoEncoder, WritesTheWholeFileOnlyAtTheEnd) {
 // A recording made again from the same frames is the same file, byte for byte: nothing of the
 // clock or of chance goes into it (no creation time, no random identifiers).
 TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
-  for (VideoFormat format : {VideoFormat::Mp4, VideoFormat::WebM}) {
-    std::string files[2];
-    for (std::string& file : files) {
-      MemorySink sink;
-      std::string error;
-      std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
-      ASSERT_NE(video, nullptr) << error;
-      for (int k = 0; k < 3; ++k) {
-        ScheduledFrame f{Screen(static_cast<uint8_t>(1 + k)), k * 100000, (k + 1) * 100000};
-        ASSERT_TRUE(video->Add(f, error)) << error;
-      }
-      ASSERT_TRUE(video->Finish(error)) << error;
-      file = sink.bytes;
-      if (&file == &files[0]) sleep(1);  // a second apart, as a clock in the file would show
+  const VideoFormat formats[] = {VideoFormat::Mp4, VideoFormat::WebM};
+  auto record = [](VideoFormat format) {
+    MemorySink sink;
+    std::string error;
+    std::unique_ptr<FrameEncoder> video = OpenVideoEncoder(format, &sink, 320, 240, error);
+    EXPECT_NE(video, nullptr) << error;
+    if (!video) return std::string();
+    for (int k = 0; k < 3; ++k) {
+      ScheduledFrame f{Screen(static_cast<uint8_t>(1 + k)), k * 100000, (k + 1) * 100000};
+      EXPECT_TRUE(video->Add(f, error)) << error;
     }
-    EXPECT_FALSE(files[0].empty());
-    EXPECT_TRUE(files[0] == files[1]) << (format == VideoFormat::Mp4 ? "MP4" : "WebM");
+    EXPECT_TRUE(video->Finish(error)) << error;
+    return sink.bytes;
+  };
+  std::string first[2];
+  for (int f = 0; f < 2; ++f) first[f] = record(formats[f]);
+  sleep(1);  // a second apart, as a clock in the file would show
+  for (int f = 0; f < 2; ++f) {
+    EXPECT_FALSE(first[f].empty());
+    EXPECT_TRUE(record(formats[f]) == first[f]) << (f == 0 ? "MP4" : "WebM");
   }
 }
 
